@@ -8,7 +8,8 @@ target_link_libraries(quelor_juce
         juce::juce_audio_processors
         juce::juce_gui_basics
     PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(quelor_juce
     PUBLIC
         JUCE_PLUGINHOST_VST3=1

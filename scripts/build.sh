@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds QUELOR.vst3 and installs a copy
+# into the per-user VST3 folder.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/env.sh"
+
+"$here/setup.sh"
+
+build="${QUELOR_BUILD_DIR:-$quelor_root/build}"
+cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j "$jobs" --target QUELOR_VST3
+
+bundle="$build/QUELOR_artefacts/Release/VST3/QUELOR.vst3"
+destination="${QUELOR_VST3_INSTALL_DIR:-$HOME/.vst3}"
+mkdir -p "$destination"
+rm -rf "$destination/QUELOR.vst3.new"
+cp -R "$bundle" "$destination/QUELOR.vst3.new"
+rm -rf "$destination/QUELOR.vst3"
+mv "$destination/QUELOR.vst3.new" "$destination/QUELOR.vst3"
+echo "build: installed QUELOR.vst3 into $destination/QUELOR.vst3"

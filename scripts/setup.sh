@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what building and testing QUELOR needs on a Debian machine: the
+# compiler and tools, the headers the framework links against, and JUCE 8.0.6
+# itself (fetched into the cache by fetch-juce.sh). Safe to run again: packages
+# that are present are not reinstalled and the JUCE tree is reused.
+#
+# Source this file's environment through scripts/env.sh; run it as root or with sudo.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+packages=(
+    # tool chain
+    build-essential cmake ninja-build pkg-config ccache dpkg-dev clang-format
+    # test and benchmark libraries
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # what the framework's modules link against (Debian's JUCE uses the system png/jpeg/zlib)
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
+    libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
+    # a virtual display for editor tests and screenshots
+    xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+
+if ((${#missing[@]} > 0)); then
+    echo "setup: installing ${missing[*]}" >&2
+    sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+fi
+
+"$here/fetch-juce.sh" > /dev/null

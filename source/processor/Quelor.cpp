@@ -1,0 +1,155 @@
+#include "Quelor.h"
+
+#include "StateSanitiser.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier stateType { "QUELOR" };
+
+// Hosts and upstream plug-ins do send NaN and infinities now and then. One such
+// sample would poison the engine's filters until the next prepare, leaving
+// the track silent or NaN; treating it as silence recovers at once.
+inline float finiteOrZero (float sample) noexcept
+{
+    return std::isfinite (sample) ? sample : 0.0f;
+}
+}
+
+Quelor::Quelor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, stateType, createParameterLayout())
+{
+    strengthValue = parameters.getRawParameterValue ("strength");
+    expanseValue = parameters.getRawParameterValue ("expanse");
+    bypassValue = parameters.getRawParameterValue ("bypass");
+}
+
+Quelor::~Quelor() = default;
+
+const juce::String Quelor::getName() const
+{
+    return "QUELOR";
+}
+
+void Quelor::prepareToPlay (double sampleRate, int)
+{
+    const auto expanse = getTotalNumOutputChannels() >= 2 ? static_cast<double> (expanseValue->load()) : 0.0;
+    const auto amount = bypassValue->load() > 0.5f ? 0.0 : static_cast<double> (strengthValue->load()) * 0.01;
+
+    engine.prepare (sampleRate, amount, expanse);
+    setLatencySamples (engine.halfLength);
+}
+
+void Quelor::releaseResources() {}
+
+void Quelor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBuffer (buffer, bypassValue->load() > 0.5f);
+}
+
+void Quelor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBuffer (buffer, true);
+}
+
+void Quelor::processBuffer (juce::AudioBuffer<float>& buffer, bool bypassed)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int channels = buffer.getNumChannels();
+    const int samples = buffer.getNumSamples();
+    // A host may flush with no buffers at all; there is nothing to process then.
+    if (channels == 0 || samples == 0)
+        return;
+
+    const double amount = bypassed ? 0.0 : static_cast<double> (strengthValue->load()) * 0.01;
+    const double expanse = channels >= 2 ? static_cast<double> (expanseValue->load()) : 0.0;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = channels >= 2 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int i = 0; i < samples; ++i)
+    {
+        left[i] = finiteOrZero (left[i]);
+        float r = right != nullptr ? finiteOrZero (right[i]) : left[i];
+        engine.processSample (left[i], r, amount, expanse);
+        if (right != nullptr)
+            right[i] = r;
+    }
+}
+
+double Quelor::getTailLengthSeconds() const
+{
+    return 0.25;
+}
+
+bool Quelor::acceptsMidi() const
+{
+    return false;
+}
+
+bool Quelor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorParameter* Quelor::getBypassParameter() const
+{
+    return parameters.getParameter ("bypass");
+}
+
+juce::AudioProcessorEditor* Quelor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool Quelor::hasEditor() const
+{
+    return true;
+}
+
+int Quelor::getNumPrograms()
+{
+    return 1;
+}
+
+int Quelor::getCurrentProgram()
+{
+    return 0;
+}
+
+void Quelor::setCurrentProgram (int) {}
+
+const juce::String Quelor::getProgramName (int)
+{
+    return "Default";
+}
+
+void Quelor::changeProgramName (int, const juce::String&) {}
+
+void Quelor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void Quelor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+        return;
+
+    sanitiseParameterValues (*xml, parameters);
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool Quelor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "processor/Quelor.h"
+
+// Drives one Quelor the way a host does: layout, prepare, parameter changes
+// and block-by-block processing of a longer buffer.
+struct ProcessorHarness
+{
+    explicit ProcessorHarness (int channels = 2, double sampleRate = 48000.0, int blockSize = 512)
+        : blockSize (blockSize)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        processor.setBusesLayout (layout);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    void set (const juce::String& id, float plainValue)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    float get (const juce::String& id) const
+    {
+        return processor.parameters.getRawParameterValue (id)->load();
+    }
+
+    // Processes the buffer in place in blocks of blockSize samples.
+    void process (juce::AudioBuffer<float>& buffer, bool throughBypassedCall = false)
+    {
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        {
+            const int length = std::min (blockSize, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            if (throughBypassedCall)
+                processor.processBlockBypassed (block, midi);
+            else
+                processor.processBlock (block, midi);
+        }
+    }
+
+    Quelor processor;
+    int blockSize;
+};

@@ -1,0 +1,111 @@
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock stateOf (Quelor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock binaryXml (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+    return block;
+}
+
+struct Values
+{
+    float strength, expanse, bypass;
+};
+
+Values valuesOf (const ProcessorHarness& harness)
+{
+    return { harness.get ("strength"), harness.get ("expanse"), harness.get ("bypass") };
+}
+}
+
+TEST (State, SavedStateRestoresEveryParameterInANewInstance)
+{
+    ProcessorHarness saved;
+    saved.set ("strength", 73.25f);
+    saved.set ("expanse", 1.0f);
+    saved.set ("bypass", 1.0f);
+    const auto block = stateOf (saved.processor);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("QUELOR"));
+    EXPECT_EQ (xml->getNumChildElements(), 3);
+
+    ProcessorHarness restored;
+    restored.processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_FLOAT_EQ (restored.get ("strength"), 73.25f);
+    EXPECT_EQ (restored.get ("expanse"), 1.0f);
+    EXPECT_EQ (restored.get ("bypass"), 1.0f);
+
+    // Get, set and get again gives the same bytes.
+    EXPECT_EQ (stateOf (restored.processor), block);
+}
+
+TEST (State, UnreadableOrForeignBlocksLeaveEveryParameterUnchanged)
+{
+    const juce::MemoryBlock garbage ("not a state at all", 18);
+    const auto foreignTag = binaryXml (R"(<OTHER><PARAM id="strength" value="5"/></OTHER>)");
+    auto truncated = binaryXml (R"(<QUELOR><PARAM id="strength" value="5"/></QUELOR>)");
+    truncated.setSize (truncated.getSize() / 2);
+
+    for (const juce::MemoryBlock* block : { &garbage, &foreignTag, static_cast<const juce::MemoryBlock*> (&truncated) })
+    {
+        ProcessorHarness harness;
+        harness.set ("strength", 12.0f);
+        harness.set ("expanse", 1.0f);
+        harness.processor.setStateInformation (block->getData(), static_cast<int> (block->getSize()));
+        EXPECT_FLOAT_EQ (harness.get ("strength"), 12.0f);
+        EXPECT_EQ (harness.get ("expanse"), 1.0f);
+        EXPECT_EQ (harness.get ("bypass"), 0.0f);
+    }
+
+    ProcessorHarness harness;
+    harness.processor.setStateInformation (nullptr, 0);
+    EXPECT_FLOAT_EQ (harness.get ("strength"), 40.0f);
+}
+
+TEST (State, StoredValuesOutsideTheRangeAreClampedAndNonNumbersBecomeDefaults)
+{
+    struct Case
+    {
+        const char* strength;
+        const char* expanse;
+        Values expected;
+    };
+    const Case cases[] = {
+        { "250", "1", { 100.0f, 1.0f, 0.0f } },
+        { "-3", "7", { 0.0f, 1.0f, 0.0f } },
+        { "nan", "1", { 40.0f, 1.0f, 0.0f } },
+        { "inf", "-inf", { 40.0f, 0.0f, 0.0f } },
+        { "1e39", "0", { 100.0f, 0.0f, 0.0f } },
+        { "63.5", "0", { 63.5f, 0.0f, 0.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.strength) + " / " + c.expanse);
+        ProcessorHarness harness;
+        harness.set ("strength", 20.0f);
+        const auto block = binaryXml (juce::String (R"(<QUELOR><PARAM id="strength" value=")") + c.strength
+                                      + R"("/><PARAM id="expanse" value=")" + c.expanse
+                                      + R"("/><PARAM id="bypass" value="0"/></QUELOR>)");
+        harness.processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        const auto values = valuesOf (harness);
+        EXPECT_FLOAT_EQ (values.strength, c.expected.strength);
+        EXPECT_EQ (values.expanse, c.expected.expanse);
+        EXPECT_EQ (values.bypass, c.expected.bypass);
+        EXPECT_TRUE (std::isfinite (values.strength));
+    }
+}

@@ -1,0 +1,54 @@
+#include "PluginHost.h"
+
+namespace host
+{
+juce::OwnedArray<juce::PluginDescription> scanVst3 (const juce::File& bundle)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat format;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+    return found;
+}
+
+LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize, int channels, juce::String& error)
+{
+    LoadedPlugin result;
+    if (! bundle.exists())
+    {
+        error = "plug-in not found: " + bundle.getFullPathName();
+        return result;
+    }
+
+    auto found = scanVst3 (bundle);
+    if (found.isEmpty())
+    {
+        error = "not a loadable VST3 bundle: " + bundle.getFullPathName();
+        return result;
+    }
+    result.description = *found.getFirst();
+
+    juce::VST3PluginFormat format;
+    juce::String message;
+    result.instance = format.createInstanceFromDescription (result.description, sampleRate, blockSize, message);
+    if (result.instance == nullptr)
+    {
+        error = "could not create the plug-in: " + (message.isNotEmpty() ? message : juce::String ("unknown reason"));
+        return result;
+    }
+
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (channels < 1 || channels > 2 || ! result.instance->setBusesLayout (layout))
+    {
+        error = "the plug-in does not accept " + juce::String (channels) + " channel(s)";
+        result.instance.reset();
+        return result;
+    }
+
+    result.instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    result.instance->prepareToPlay (sampleRate, blockSize);
+    return result;
+}
+}

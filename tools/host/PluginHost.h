@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The small host layer that stands in for a DAW: loads a VST3 bundle through the
+// framework's VST3 hosting and hands back a prepared instance. Used by the
+// command-line renderer and by the tests that drive the built plug-in.
+namespace host
+{
+struct LoadedPlugin
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::PluginDescription description;
+};
+
+// Loads the first plug-in of the bundle at path with the given channel count
+// (1 or 2) on both main buses. On failure returns no instance and sets error
+// to a one-line explanation.
+LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize, int channels, juce::String& error);
+
+// The descriptions a host's scan finds in the bundle.
+juce::OwnedArray<juce::PluginDescription> scanVst3 (const juce::File& bundle);
+}

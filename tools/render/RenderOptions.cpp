@@ -1,0 +1,160 @@
+#include "RenderOptions.h"
+
+namespace
+{
+// Reads a whole number in [lowest, highest] or explains why not.
+std::optional<int> parseInt (const juce::String& option, const juce::String& text, int lowest, int highest, juce::String& error)
+{
+    if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 9)
+    {
+        error = option + " needs a whole number, not '" + text + "'";
+        return std::nullopt;
+    }
+    const int value = text.getIntValue();
+    if (value < lowest || value > highest)
+    {
+        error = option + " must be between " + juce::String (lowest) + " and " + juce::String (highest) + ", not " + text;
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> parseSwitch (const juce::String& option, const juce::String& text, juce::String& error)
+{
+    if (text == "on" || text == "1" || text == "true")
+        return true;
+    if (text == "off" || text == "0" || text == "false")
+        return false;
+    error = option + " takes on or off, not '" + text + "'";
+    return std::nullopt;
+}
+}
+
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::File& defaultPlugin, juce::String& error)
+{
+    RenderOptions options;
+    options.plugin = defaultPlugin;
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto needsValue = [&]() -> std::optional<juce::String>
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+            return options;
+        }
+        if (arg == "--bypass")
+            options.bypass = true;
+        else if (arg == "--force")
+            options.force = true;
+        else if (arg == "--keep-tail")
+            options.keepTail = true;
+        else if (arg == "--plugin" || arg == "--strength" || arg == "--expanse" || arg == "--block"
+                 || arg == "--bit-depth" || arg == "--snapshot" || arg == "--width")
+        {
+            const auto value = needsValue();
+            if (! value)
+                return std::nullopt;
+
+            if (arg == "--plugin")
+                options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            else if (arg == "--snapshot")
+                options.snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            else if (arg == "--strength")
+            {
+                const auto number = value->trim();
+                const double strength = number.getDoubleValue();
+                if (! number.containsOnly ("0123456789.") || number.isEmpty() || strength < 0.0 || strength > 100.0)
+                {
+                    error = "--strength must be a number from 0 to 100, not '" + *value + "'";
+                    return std::nullopt;
+                }
+                options.strength = static_cast<float> (strength);
+            }
+            else if (arg == "--expanse")
+            {
+                if (! (options.expanse = parseSwitch (arg, *value, error)))
+                    return std::nullopt;
+            }
+            else
+            {
+                const auto [lowest, highest] = arg == "--block" ? std::pair { 1, 65536 } : arg == "--width" ? std::pair { 64, 4096 }
+                                                                                                            : std::pair { 16, 32 };
+                const auto number = parseInt (arg, *value, lowest, highest, error);
+                if (! number)
+                    return std::nullopt;
+                if (arg == "--block")
+                    options.blockSize = *number;
+                else if (arg == "--width")
+                    options.snapshotWidth = *number;
+                else if (*number != 16 && *number != 24 && *number != 32)
+                {
+                    error = "--bit-depth must be 16, 24 or 32, not " + *value;
+                    return std::nullopt;
+                }
+                else
+                    options.bitDepth = *number;
+            }
+        }
+        else if (arg.startsWith ("-") && arg.length() > 1)
+        {
+            error = "unknown option " + arg + " (see --help)";
+            return std::nullopt;
+        }
+        else
+            positional.add (arg);
+    }
+
+    if (positional.size() == 2)
+    {
+        options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+    }
+    else if (! (positional.isEmpty() && options.snapshot != juce::File()))
+    {
+        error = positional.size() > 2 ? "too many file names: give one input and one output"
+                                      : "give an input file and an output file (see --help)";
+        return std::nullopt;
+    }
+    return options;
+}
+
+juce::String renderUsage()
+{
+    return R"(usage: quelor-render IN OUT [options]
+       quelor-render --snapshot PICTURE.png [--width W] [--plugin PATH]
+
+Renders an audio file offline through a VST3 plug-in (by default the freshly
+built QUELOR.vst3), at the file's own sample rate. Mono files are processed as
+mono, stereo as stereo; other channel counts are refused. The plug-in's latency
+is compensated: the output is aligned with the input and has the same length.
+The output is written to a temporary file beside it and renamed on success.
+
+options:
+  --plugin PATH      the VST3 bundle to load
+  --strength S       Strength in percent, 0 to 100 (default: the plug-in's, 40)
+  --expanse on|off   the Expanse switch (default off)
+  --bypass           render with the host's bypass on
+  --block N          block size in samples, 1 to 65536 (default 512)
+  --bit-depth D      16 or 24 (integer PCM) or 32 (float); default 24
+  --keep-tail        append the plug-in's tail (0.25 s for QUELOR) to the output
+  --force            overwrite OUT if it exists
+  --snapshot FILE    write a PNG picture of the plug-in's editor
+  --width W          scale the snapshot to W pixels wide (64 to 4096)
+  --help             this text
+
+Input: WAV or AIFF. Output format follows OUT's extension: .wav, .aif or .aiff.
+Exit codes: 0 success, 1 the render failed (nothing is left behind), 2 bad usage.
+)";
+}

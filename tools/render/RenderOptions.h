@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// What the user asked quelor-render to do, parsed from the command line.
+struct RenderOptions
+{
+    juce::File input, output;
+    juce::File plugin;
+    std::optional<float> strength; // 0..100, the plug-in's default when absent
+    std::optional<bool> expanse;
+    bool bypass = false;
+    int blockSize = 512;
+    int bitDepth = 24;
+    bool force = false;
+    bool keepTail = false;
+    juce::File snapshot;
+    int snapshotWidth = 0; // 0: the editor's own size
+    bool help = false;
+
+    bool rendersAudio() const { return input != juce::File() || output != juce::File(); }
+};
+
+// Parses argv (without the program name). Returns the options, or sets error to
+// a one-line message for an unknown option, a missing or out-of-range value, or
+// a missing input/output pair. defaultPlugin is used when --plugin is absent.
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::File& defaultPlugin, juce::String& error);
+
+// The --help text.
+juce::String renderUsage();
