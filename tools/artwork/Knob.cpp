@@ -77,18 +77,20 @@ namespace
     // reveal it sector by sector.
     Rgb shadeAmber (float r, float theta, float footprint, float grain)
     {
+        // The lit rings glow through the metal, so its grain shows less.
+        const float litGrain = 1.0f + 0.5f * (grain - 1.0f);
         const Rgb cap = shadeUnlit (std::min (r, knob::capEdge - 2.0f), theta, footprint, grain) + Rgb { 0.05f, 0.02f, -0.015f };
         Rgb c = mix (cap, Rgb { 0.16f, 0.065f, 0.012f }, beyond (r, knob::capEdge, footprint));
-        const Rgb rim = Rgb { 1.0f, 0.60f, 0.20f } * ((0.42f + 0.58f * crest (r, knob::grooveOuter, knob::rimOuter)) * grain);
+        const Rgb rim = Rgb { 1.0f, 0.60f, 0.20f } * ((0.42f + 0.58f * crest (r, knob::grooveOuter, knob::rimOuter)) * litGrain);
         c = mix (c, rim, beyond (r, knob::grooveOuter, footprint));
         c = mix (c, Rgb { 0.18f, 0.06f, 0.01f }, beyond (r, knob::rimOuter, footprint));
-        const Rgb innerRing = Rgb { 0.26f, 0.09f, 0.015f } * ((0.8f + 0.45f * gaussian (r - 285.0f, 6.0f)) * grain);
+        const Rgb innerRing = Rgb { 0.26f, 0.09f, 0.015f } * ((0.8f + 0.45f * gaussian (r - 285.0f, 6.0f)) * litGrain);
         c = mix (c, innerRing, beyond (r, knob::innerRingInner, footprint));
-        const Rgb tickRing = mix (Rgb { 0.21f, 0.078f, 0.015f } * grain, Rgb { 1.0f, 0.72f, 0.30f }, tickCoverage (r, theta, footprint));
+        const Rgb tickRing = mix (Rgb { 0.21f, 0.078f, 0.015f } * litGrain, Rgb { 1.0f, 0.72f, 0.30f }, tickCoverage (r, theta, footprint));
         c = mix (c, tickRing, beyond (r, knob::innerRingOuter, footprint));
-        c = mix (c, Rgb { 0.23f, 0.082f, 0.014f } * grain, beyond (r, knob::tickRingOuter, footprint));
+        c = mix (c, Rgb { 0.23f, 0.082f, 0.014f } * litGrain, beyond (r, knob::tickRingOuter, footprint));
         const float bezelShape = 0.42f + 0.58f * std::pow (crest (r, knob::bezelInner, knob::bezelOuter), 0.7f);
-        c = mix (c, Rgb { 0.96f, 0.50f, 0.13f } * (bezelShape * grain), beyond (r, knob::bezelInner, footprint));
+        c = mix (c, Rgb { 0.96f, 0.50f, 0.13f } * (bezelShape * litGrain), beyond (r, knob::bezelInner, footprint));
         return mix (c, Rgb { 0.30f, 0.10f, 0.02f }, beyond (r, knob::bezelOuter, footprint));
     }
 }

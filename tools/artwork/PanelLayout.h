@@ -14,8 +14,10 @@ namespace artwork::layout
 {
 constexpr int panelWidth = 1448, panelHeight = 1086;
 
-// The bright bevel runs 8 to 14 px in from the edges.
-constexpr float bevelInset = 8.0f, bevelRadius = 30.0f;
+// The bright bevel runs 8 to 14 px in from the edges. Its corners are rounded
+// a little tighter than the look alone would ask for, so that the bevel stays
+// clear of the About link's corner.
+constexpr float bevelInset = 8.0f, bevelRadius = 26.0f;
 
 // The lamp: a pill between two end centres.
 constexpr float lampLeftX = 590.0f, lampRightX = 858.0f, lampY = 291.0f, lampRadius = 45.0f;

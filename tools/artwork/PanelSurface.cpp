@@ -47,7 +47,7 @@ Rgb withBevel (Rgb surface, const Outline& outline, float x, float y)
     const float facing = (-0.3f * nx - 0.95f * ny) / length;
     const float across = clamp01 (-d / chamferWidth); // 0 at the outer edge, 1 at the inner
     const float ridge = std::pow (std::sin (3.14159265f * across), 2.0f);
-    const float brightness = (0.30f + 0.22f * facing) + 0.45f * ridge * (0.75f + 0.25f * facing);
+    const float brightness = (0.42f + 0.18f * facing) + 0.45f * ridge * (0.8f + 0.2f * facing);
     const Rgb chamfer = Rgb { 0.66f, 0.70f, 0.76f } * brightness;
 
     const float innerShadow = 0.45f * std::exp ((d + chamferWidth) / 4.0f);

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 int main (int argc, char** argv)
@@ -22,6 +23,13 @@ int main (int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
+    // Checked before the pictures are drawn, so a wrong folder fails at once.
+    std::error_code ignored;
+    if (! std::filesystem::is_directory (folder, ignored))
+    {
+        std::fprintf (stderr, "quelor-artwork: cannot write %s: not a folder\n", folder.c_str());
+        return 1;
+    }
 
     const char* fontOverride = std::getenv ("QUELOR_ARTWORK_FONT");
     const std::string fontPath = fontOverride != nullptr ? fontOverride : defaultFontPath;
