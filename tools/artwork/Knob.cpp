@@ -67,7 +67,9 @@ namespace
         c = mix (c, tickRing, beyond (r, knob::innerRingOuter, footprint));
         c = mix (c, Rgb { 0.036f, 0.038f, 0.044f } * grain, beyond (r, knob::tickRingOuter, footprint));
         const float bezelShape = 0.28f + 0.62f * std::pow (crest (r, knob::bezelInner, knob::bezelOuter), 0.7f);
-        const Rgb bezel = Rgb { 0.62f, 0.65f, 0.70f } * (bezelShape * topLight * (0.7f + 0.4f * sheen) * grain);
+        // A polished crest near the bezel's inner edge catches the light.
+        const float bezelGlint = 0.38f * gaussian (r - (knob::bezelInner + 5.0f), 1.6f) * (0.5f + 0.5f * sheen);
+        const Rgb bezel = Rgb { 0.62f, 0.65f, 0.70f } * (bezelShape * topLight * (0.7f + 0.4f * sheen) * grain) + Rgb { 0.90f, 0.92f, 0.95f } * bezelGlint;
         c = mix (c, bezel, beyond (r, knob::bezelInner, footprint));
         return mix (c, Rgb { 0.05f, 0.052f, 0.06f }, beyond (r, knob::bezelOuter, footprint));
     }
@@ -81,7 +83,8 @@ namespace
         const float litGrain = 1.0f + 0.5f * (grain - 1.0f);
         const Rgb cap = shadeUnlit (std::min (r, knob::capEdge - 2.0f), theta, footprint, grain) + Rgb { 0.05f, 0.02f, -0.015f };
         Rgb c = mix (cap, Rgb { 0.16f, 0.065f, 0.012f }, beyond (r, knob::capEdge, footprint));
-        const Rgb rim = Rgb { 1.0f, 0.60f, 0.20f } * ((0.42f + 0.58f * crest (r, knob::grooveOuter, knob::rimOuter)) * litGrain);
+        const Rgb rim = Rgb { 1.0f, 0.60f, 0.20f } * ((0.42f + 0.58f * crest (r, knob::grooveOuter, knob::rimOuter)) * litGrain)
+                        + Rgb { 1.0f, 0.86f, 0.58f } * (0.30f * gaussian (r - 0.5f * (knob::grooveOuter + knob::rimOuter), 1.4f));
         c = mix (c, rim, beyond (r, knob::grooveOuter, footprint));
         c = mix (c, Rgb { 0.18f, 0.06f, 0.01f }, beyond (r, knob::rimOuter, footprint));
         const Rgb innerRing = Rgb { 0.26f, 0.09f, 0.015f } * ((0.8f + 0.45f * gaussian (r - 285.0f, 6.0f)) * litGrain);
@@ -90,7 +93,9 @@ namespace
         c = mix (c, tickRing, beyond (r, knob::innerRingOuter, footprint));
         c = mix (c, Rgb { 0.23f, 0.082f, 0.014f } * litGrain, beyond (r, knob::tickRingOuter, footprint));
         const float bezelShape = 0.42f + 0.58f * std::pow (crest (r, knob::bezelInner, knob::bezelOuter), 0.7f);
-        c = mix (c, Rgb { 0.96f, 0.50f, 0.13f } * (bezelShape * litGrain), beyond (r, knob::bezelInner, footprint));
+        // Hot crests on the lit rim and bezel, the same all the way round.
+        const Rgb crestLight = Rgb { 1.0f, 0.86f, 0.58f } * (0.40f * gaussian (r - (knob::bezelInner + 5.0f), 1.6f));
+        c = mix (c, Rgb { 0.96f, 0.50f, 0.13f } * (bezelShape * litGrain) + crestLight, beyond (r, knob::bezelInner, footprint));
         return mix (c, Rgb { 0.30f, 0.10f, 0.02f }, beyond (r, knob::bezelOuter, footprint));
     }
 }

@@ -17,7 +17,7 @@ Rgb brushedMetal (float x, float y, float width, float height, std::uint32_t see
     const Rgb base { 0.068f, 0.078f, 0.094f };
     const float u = x / width - 0.5f, v = y / height - 0.5f;
     // A broad diagonal sheen from the key light, and a darker rim.
-    const float sheen = 0.20f * gaussian (u + 0.32f + 0.45f * v, 0.16f) + 0.10f * gaussian (u - 0.34f - 0.3f * v, 0.12f);
+    const float sheen = 0.34f * gaussian (u + 0.32f + 0.45f * v, 0.16f) + 0.16f * gaussian (u - 0.34f - 0.3f * v, 0.12f);
     const float vignette = 1.0f - 0.55f * (u * u + 1.3f * v * v);
     return base * ((1.0f + sheen) * vignette * brushedGrain (x, y, seed));
 }
