@@ -13,6 +13,8 @@
 
 namespace
 {
+constexpr double degrees = 3.14159265358979323846 / 180.0;
+
 const PngFile& face() { return committedAsset ("face.png"); }
 
 // Plain panel surface within `area`: dark, nearly grey metal, with no edge
@@ -171,8 +173,8 @@ TEST (FacePanel, PicturedKnobTicksLieUnderTheKnobControl)
     // pictured knob; its tick marks run every 15 degrees from the top.
     for (int k = 0; k < 24; ++k)
     {
-        const double a = k * 15.0 * M_PI / 180.0;
-        const double midway = a + 7.5 * M_PI / 180.0;
+        const double a = k * 15.0 * degrees;
+        const double midway = a + 7.5 * degrees;
         const double r = 160.0;
         EXPECT_GT (face().luma (static_cast<int> (724.0 + r * std::sin (a)), static_cast<int> (643.1 - r * std::cos (a))), 0.4f) << k;
         EXPECT_LT (face().luma (static_cast<int> (724.0 + r * std::sin (midway)), static_cast<int> (643.1 - r * std::cos (midway))), 0.1f) << k;

@@ -16,7 +16,7 @@
 namespace
 {
 constexpr double centreX = 627.0, centreY = 637.0;
-constexpr double degrees = M_PI / 180.0;
+constexpr double degrees = 3.14159265358979323846 / 180.0;
 
 const PngFile& neutral() { return committedAsset ("neutral.png"); }
 const PngFile& amber() { return committedAsset ("amber.png"); }
