@@ -238,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P (Panel,
                                            LightCase { "RaysBelowLamp", { 560, 345, 890, 410 }, true },
                                            LightCase { "WaveformLeft", { 230, 220, 530, 360 }, false },
                                            LightCase { "WaveformRight", { 918, 220, 1218, 360 }, false },
-                                           LightCase { "LampRimAndGlass", { 529, 241, 919, 336 }, false }),
+                                           LightCase { "LampRimAndGlass", { 529, 241, 919, 336 }, false },
+                                           LightCase { "KnobHaloLeft", { 495, 560, 518, 720 }, true },
+                                           LightCase { "KnobHaloRight", { 930, 560, 953, 720 }, false }),
                           [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
 }
