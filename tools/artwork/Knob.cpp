@@ -91,7 +91,9 @@ namespace
         c = mix (c, innerRing, beyond (r, knob::innerRingInner, footprint));
         const Rgb tickRing = mix (Rgb { 0.21f, 0.078f, 0.015f } * litGrain, Rgb { 1.0f, 0.72f, 0.30f }, tickCoverage (r, theta, footprint));
         c = mix (c, tickRing, beyond (r, knob::innerRingOuter, footprint));
-        c = mix (c, Rgb { 0.23f, 0.082f, 0.014f } * litGrain, beyond (r, knob::tickRingOuter, footprint));
+        // Light from the bezel spills into the dark ring inside it.
+        const float spill = 0.35f * std::exp (-(knob::bezelInner - r) / 5.0f);
+        c = mix (c, Rgb { 0.23f, 0.082f, 0.014f } * litGrain + Rgb { 0.9f, 0.42f, 0.10f } * spill, beyond (r, knob::tickRingOuter, footprint));
         const float bezelShape = 0.42f + 0.58f * std::pow (crest (r, knob::bezelInner, knob::bezelOuter), 0.7f);
         // Hot crests on the lit rim and bezel, the same all the way round.
         const Rgb crestLight = Rgb { 1.0f, 0.86f, 0.58f } * (0.40f * gaussian (r - (knob::bezelInner + 5.0f), 1.6f));

@@ -20,7 +20,7 @@ namespace
     {
         const float t = s / traceLength;
         const float envelope = smoothstep (0.0f, 0.18f, t) * (1.0f - smoothstep (0.62f, 1.0f, t));
-        const float signal = 19.0f * std::sin (s / 6.8f + 0.5f) + 8.0f * std::sin (s / 2.9f + 1.3f);
+        const float signal = 20.0f * std::sin (s / 7.4f + 0.5f) + 6.0f * std::sin (s / 3.9f + 1.3f);
         return envelope * signal * (0.65f + 0.35f * std::sin (s / 41.0f));
     }
 }
