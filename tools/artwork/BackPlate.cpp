@@ -1,0 +1,53 @@
+#include "BackPlate.h"
+
+#include "Light.h"
+#include "PanelLayout.h"
+#include "PanelSurface.h"
+#include "Shapes.h"
+
+#include <cmath>
+
+namespace artwork
+{
+namespace
+{
+    constexpr std::uint32_t plateSeed = 0x68616c6fu;
+
+    // The About page shows x 8..1439, y 10..1075 of the plate; the plate is
+    // opaque from x 17 to 1430 at mid-height and from y 16 to 1068 at
+    // mid-width, and transparent outside its rounded corners.
+    constexpr Outline plateOutline { 16.0f, 15.0f, 1432.0f, 1070.0f, 40.0f };
+
+    // The ring keeps clear of the centre band where the About texts, links
+    // and logo stand (x 366..1082, y 141..963).
+    constexpr RingShape plateRing { 724.0f, 543.0f, 662.0f, 494.0f, 3.2f };
+}
+
+Canvas renderBackPlate()
+{
+    using namespace layout;
+    Canvas canvas (panelWidth, panelHeight);
+    const auto width = static_cast<float> (panelWidth), height = static_cast<float> (panelHeight);
+
+    for (int py = 0; py < canvas.height; ++py)
+        for (int px = 0; px < canvas.width; ++px)
+        {
+            const float x = static_cast<float> (px) + 0.5f, y = static_cast<float> (py) + 0.5f;
+            const float alpha = coverage (distanceToOutline (plateOutline, x, y));
+            canvas.alphaAt (px, py) = alpha;
+            if (alpha <= 0.0f)
+            {
+                canvas.at (px, py) = {};
+                continue;
+            }
+            // A calmer, darker metal towards the centre, where text goes.
+            const float u = (x - plateRing.centreX) / plateRing.halfWidth;
+            const float v = (y - plateRing.centreY) / plateRing.halfHeight;
+            const float calm = 0.72f + 0.28f * smoothstep (0.55f, 1.0f, std::hypot (u, v));
+            Rgb c = brushedMetal (x, y, width, height, plateSeed) * calm;
+            c = c + luminousRing (plateRing, x, y);
+            canvas.at (px, py) = withBevel (c, plateOutline, x, y);
+        }
+    return canvas;
+}
+}
