@@ -12,6 +12,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
     # tool chain
     build-essential cmake ninja-build pkg-config ccache dpkg-dev clang-format
+    # the artwork generator: its font and libraries
+    fonts-urw-base35
     # test and benchmark libraries
     libgtest-dev libgmock-dev libbenchmark-dev
     # what the framework's modules link against (Debian's JUCE uses the system png/jpeg/zlib)
