@@ -1,6 +1,7 @@
 #include "Quelor.h"
 
 #include "StateSanitiser.h"
+#include "editor/Editor.h"
 
 #include <cmath>
 
@@ -104,7 +105,7 @@ juce::AudioProcessorParameter* Quelor::getBypassParameter() const
 
 juce::AudioProcessorEditor* Quelor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Editor (*this);
 }
 
 bool Quelor::hasEditor() const

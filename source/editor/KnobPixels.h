@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// The knob's frame: the unlit knob turned cool grey, with the amber-lit knob
+// revealed in a sector that grows clockwise from straight down as the value
+// rises. Everything that does not depend on the value (each pixel's direction,
+// the grey tint, the lit colour) is worked out once, so a rebuild per value is
+// a handful of float operations and one blend per pixel.
+class KnobPixels
+{
+public:
+    // The frames are knobSize x knobSize, the size of the two knob pictures.
+    static constexpr int knobSize = 300;
+
+    KnobPixels (const juce::Image& knobNeutral, const juce::Image& knobAmber);
+
+    // A new ARGB frame for the normalised value v (0 to 1).
+    juce::Image render (float v) const;
+
+    // remainderf (angle, 2 pi) for angles within a turn and a half of zero,
+    // which is all a frame ever asks for; further out it falls back to remainderf.
+    static float wrapToHalfTurn (float angle) noexcept;
+
+private:
+    std::vector<float> turnFromBottom; // each pixel's direction + pi: clockwise from straight down
+    std::vector<juce::PixelARGB> tint; // the grey unlit knob, premultiplied
+    std::vector<juce::PixelARGB> lit; // the lit knob as read back through Colour, premultiplied
+};

@@ -1,0 +1,7 @@
+#include "Lamp.h"
+
+Lamp::Lamp (const juce::String& name)
+    : juce::Button (name)
+{
+    setClickingTogglesState (true);
+}

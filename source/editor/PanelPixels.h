@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The per-pixel work behind the editor's panel images. The editor runs it once,
+// in its constructor; painting only composites the results. Every function walks
+// image rows directly (see PixelMath.h) and yields the same 8-bit values as the
+// plain colour formulas written with one getPixelColour/setPixelColour per pixel.
+namespace panelPixels
+{
+// The glow rectangle in panel pixels: the lamp lettering and the room its glow needs.
+inline constexpr int glowX = 613, glowY = 266, glowWidth = 222, glowHeight = 54;
+
+// The product-name lettering in panel pixels.
+inline constexpr int logoX = 419, logoY = 138, logoWidth = 610, logoHeight = 54;
+
+// Moves the STRENGTH label 19 px down, below the knob's bounds: rewrites rows
+// 838 to 909, columns 450 to 999 of `warped` from `face`. Rows 848 to 877 shift
+// down by up to 19 px (full shift from column 485 to 965, tapering to none at
+// columns 450 and 1000); the plain rows above are stretched, those below squeezed.
+void warpLabelBand (const juce::Image& face, const juce::Image& warped);
+
+// Turns `faceDim` (the warped panel) in place into the unlit panel: a cool grey
+// keeping 15 % of each pixel's colour. Warm pixels (red above blue) go to
+// `faceAmber`, cool ones stay lit in `faceBlue`, which holds the dimmed colour
+// where the pixel is warm. All three images have the panel's size.
+void deriveVariants (const juce::Image& faceDim, const juce::Image& faceAmber, const juce::Image& faceBlue);
+
+// The lamp lettering keyed from red inside the glow window (columns 11 to 211,
+// rows 10 to 43 of the glow rectangle): white at alpha clamp((red - 0.32) * 2.5).
+juce::Image makeGlowMask (const juce::Image& face);
+
+// Paints the glow for `mask` into the transparent `glow`: a sky-blue drop shadow
+// of radius 8, then the letters themselves in solid pale cyan.
+void paintGlow (const juce::Image& mask, const juce::Image& glow);
+
+// The product-name lettering on transparency: red 0.13 or less is clear, red
+// 0.33 or more opaque, the lettering keeps its own colours.
+juce::Image makeLogo (const juce::Image& face);
+}
