@@ -2,6 +2,10 @@
 
 #include "PixelMath.h"
 
+#include <array>
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
 #include <cmath>
 
 namespace
@@ -15,6 +19,7 @@ KnobPixels::KnobPixels (const juce::Image& knobNeutral, const juce::Image& knobA
 {
     constexpr auto count = (size_t) knobSize * (size_t) knobSize;
     turnFromBottom.reserve (count);
+    visibleColumns.reserve ((size_t) knobSize);
     tint.reserve (count);
     lit.reserve (count);
 
@@ -38,6 +43,21 @@ KnobPixels::KnobPixels (const juce::Image& knobNeutral, const juce::Image& knobA
             tint.push_back (pixelMath::premultiplied (grey));
             lit.push_back (pixelMath::premultiplied (pixelMath::read (pixelMath::pixelAt (amber, x, y), amber.pixelFormat)));
         }
+
+        // Where both pictures are clear every blend is clear too (an empty row
+        // gets an empty range).
+        const auto row = (size_t) y * (size_t) knobSize;
+        const auto clear = [&] (int x)
+        { return tint[row + (size_t) x].getNativeARGB() == 0 && lit[row + (size_t) x].getNativeARGB() == 0; };
+        int first = 0, last = knobSize - 1;
+
+        while (first <= last && clear (first))
+            ++first;
+
+        while (last >= first && clear (last))
+            --last;
+
+        visibleColumns.emplace_back (first, last);
     }
 }
 
@@ -60,6 +80,43 @@ float KnobPixels::wrapToHalfTurn (float angle) noexcept
     return angle;
 }
 
+namespace
+{
+// PixelARGB::unpremultiply's integer division, looked up: [alpha][channel].
+const juce::uint8* unpremultiplyTable()
+{
+    static const auto table = []
+    {
+        std::array<juce::uint8, 256 * 256> result {};
+
+        for (juce::uint32 alpha = 1; alpha < 256; ++alpha)
+            for (juce::uint32 channel = 0; channel < 256; ++channel)
+                result[alpha * 256 + channel] = (juce::uint8) juce::jmin (255u, channel * 255u / alpha);
+
+        return result;
+    }();
+
+    return table.data();
+}
+
+// Colour::interpolatedWith between two premultiplied colours, then stored
+// premultiplied again, as setPixelColour does with the unpremultiplied result.
+juce::PixelARGB blendAndStore (juce::PixelARGB first, juce::PixelARGB second, juce::uint32 amount, const juce::uint8* unpremultiply) noexcept
+{
+    first.tween (second, amount);
+    const auto alpha = first.getAlpha();
+
+    if (alpha < 0xff)
+    {
+        const auto* row = unpremultiply + alpha * 256;
+        first = juce::PixelARGB (alpha, row[first.getRed()], row[first.getGreen()], row[first.getBlue()]);
+        first.premultiply();
+    }
+
+    return first;
+}
+}
+
 juce::Image KnobPixels::render (float v) const
 {
     juce::Image frame (juce::Image::ARGB, knobSize, knobSize, true);
@@ -67,31 +124,92 @@ juce::Image KnobPixels::render (float v) const
 
     const auto centre = v * pi;
     const auto ramp = juce::jmin (v * 12.0f, 1.0f);
-    size_t i = 0;
+
+    // First the lit weight of every pixel, in one pass the compiler can run
+    // four pixels at a time: only float arithmetic and selects.
+    std::vector<float> weights (turnFromBottom.size());
+    const auto* turns = turnFromBottom.data();
+    auto* w = weights.data();
+
+    const auto weightOf = [&] (float delta)
+    {
+        const auto m = juce::jlimit (0.0f, 1.0f, (centre - std::abs (wrapToHalfTurn (delta))) / softEdge + v);
+        const auto t = ramp * m;
+        return (3.0f - 2.0f * t) * t * t;
+    };
+
+    const auto weigh = [&] (auto wrap)
+    {
+        for (size_t i = 0; i < weights.size(); ++i)
+        {
+            const auto delta = wrap (turns[i] - centre);
+            const auto m = juce::jlimit (0.0f, 1.0f, (centre - std::abs (delta)) / softEdge + v);
+            const auto t = ramp * m;
+            w[i] = (3.0f - 2.0f * t) * t * t;
+        }
+    };
+
+    if (v >= 0.0f && v <= 1.0f)
+    {
+        // Directions run from 0 to 2 pi and the centre from 0 to pi, so every
+        // difference lies within half a turn of [-pi, pi]: one step wraps it.
+#if defined(__SSE2__)
+        // Four pixels at a time, with the very operations of the scalar
+        // formula (IEEE single precision, selects instead of branches).
+        const auto halfTurn = _mm_set1_ps (turn * 0.5f), minusHalfTurn = _mm_set1_ps (-turn * 0.5f);
+        const auto fullTurn = _mm_set1_ps (turn), centres = _mm_set1_ps (centre), edge = _mm_set1_ps (softEdge);
+        const auto values = _mm_set1_ps (v), ramps = _mm_set1_ps (ramp), zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+        const auto two = _mm_set1_ps (2.0f), three = _mm_set1_ps (3.0f);
+        const auto signBit = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        size_t i = 0;
+
+        for (; i + 4 <= weights.size(); i += 4)
+        {
+            auto delta = _mm_sub_ps (_mm_loadu_ps (turns + i), centres);
+            delta = _mm_sub_ps (delta, _mm_and_ps (_mm_cmpgt_ps (delta, halfTurn), fullTurn));
+            delta = _mm_add_ps (delta, _mm_and_ps (_mm_cmplt_ps (delta, minusHalfTurn), fullTurn));
+            const auto distance = _mm_and_ps (delta, signBit);
+            const auto m = _mm_min_ps (_mm_max_ps (_mm_add_ps (_mm_div_ps (_mm_sub_ps (centres, distance), edge), values), zero), one);
+            const auto t = _mm_mul_ps (ramps, m);
+            _mm_storeu_ps (w + i, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (three, _mm_mul_ps (two, t)), t), t));
+        }
+
+        for (; i < weights.size(); ++i)
+            w[i] = weightOf (turns[i] - centre);
+#else
+        weigh ([] (float delta)
+               {
+                   delta = delta > turn * 0.5f ? delta - turn : delta;
+                   return delta < -turn * 0.5f ? delta + turn : delta; });
+#endif
+    }
+    else
+    {
+        weigh ([] (float delta)
+               { return wrapToHalfTurn (delta); });
+    }
+
+    // Then the colours. interpolatedWith hands back either colour unchanged at
+    // the ends and blends premultiplied in between.
+    const auto* unpremultiply = unpremultiplyTable();
 
     for (int y = 0; y < knobSize; ++y)
     {
-        auto* pixel = target.getLinePointer (y);
+        const auto [first, last] = visibleColumns[(size_t) y];
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
+        const auto row = (size_t) y * (size_t) knobSize;
 
-        for (int x = 0; x < knobSize; ++x, ++i, pixel += target.pixelStride)
+        for (int x = first; x <= last; ++x)
         {
-            const auto delta = wrapToHalfTurn (turnFromBottom[i] - centre);
-            const auto m = juce::jlimit (0.0f, 1.0f, (centre - std::abs (delta)) / softEdge + v);
-            const auto t = ramp * m;
-            const auto w = (3.0f - 2.0f * t) * t * t;
+            const auto i = row + (size_t) x;
+            const auto weight = w[i];
 
-            // interpolatedWith hands back either colour unchanged at the ends and
-            // blends premultiplied in between.
-            juce::PixelARGB colour;
-
-            if (w <= 0.0f)
-                colour = tint[i];
-            else if (w >= 1.0f)
-                colour = lit[i];
+            if (weight <= 0.0f)
+                pixel[x] = tint[i];
+            else if (weight >= 1.0f)
+                pixel[x] = lit[i];
             else
-                colour = pixelMath::premultiplied (pixelMath::blendPremultiplied (tint[i], lit[i], (juce::uint32) juce::roundToInt (w * 255.0f)));
-
-            pixelMath::storePremultiplied (pixel, target.pixelFormat, colour);
+                pixel[x] = blendAndStore (tint[i], lit[i], (juce::uint32) juce::roundToInt (weight * 255.0f), unpremultiply);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <utility>
 #include <vector>
 
 // The knob's frame: the unlit knob turned cool grey, with the amber-lit knob
@@ -28,4 +29,8 @@ private:
     std::vector<float> turnFromBottom; // each pixel's direction + pi: clockwise from straight down
     std::vector<juce::PixelARGB> tint; // the grey unlit knob, premultiplied
     std::vector<juce::PixelARGB> lit; // the lit knob as read back through Colour, premultiplied
+
+    // Per row, the columns outside which both knob pictures are fully
+    // transparent: a frame leaves those pixels clear.
+    std::vector<std::pair<int, int>> visibleColumns;
 };

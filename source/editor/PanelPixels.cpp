@@ -2,6 +2,11 @@
 
 #include "PixelMath.h"
 
+#include <array>
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace panelPixels
 {
 namespace
@@ -54,6 +59,107 @@ void warpLabelBand (const juce::Image& face, const juce::Image& warped)
     }
 }
 
+namespace
+{
+    // One pixel of the split: o is the warped panel's colour (unpremultiplied),
+    // tint the cool grey it dims towards.
+    struct Split
+    {
+        const juce::Image::BitmapData &dim, &amber, &blue;
+        juce::uint32 ownShare;
+
+        void write (int x, int y, juce::PixelARGB o, juce::PixelARGB tint) const noexcept
+        {
+            const auto litPremultiplied = pixelMath::premultiplied (o);
+            const auto dimmed = pixelMath::blendPremultiplied (pixelMath::premultiplied (tint), litPremultiplied, ownShare);
+            const bool warm = o.getRed() > o.getBlue(); // the same test as on the fractions
+
+            pixelMath::store (pixelMath::pixelAt (dim, x, y), dim.pixelFormat, dimmed);
+            pixelMath::storePremultiplied (pixelMath::pixelAt (amber, x, y), amber.pixelFormat, warm ? litPremultiplied : juce::PixelARGB (0, 0, 0, 0));
+            pixelMath::store (pixelMath::pixelAt (blue, x, y), blue.pixelFormat, warm ? dimmed : o);
+        }
+    };
+
+    juce::PixelARGB tintOf (juce::PixelARGB o, const pixelMath::UnitTable& unit) noexcept
+    {
+        const auto r = unit[o.getRed()];
+        const auto g = unit[o.getGreen()];
+        const auto b = unit[o.getBlue()];
+        const auto n = juce::jmin (r, g, b);
+        const auto L = (0.7152f * g + 0.2126f * r + 0.0722f * b) * 0.18f + n * 0.82f;
+        return { 0xff, pixelMath::toByte (0.89f * L), pixelMath::toByte (0.97f * L), pixelMath::toByte (L) };
+    }
+
+#if defined(__SSE2__)
+    // Four opaque panel pixels at a time, for the formats the editor has (RGB
+    // panels, ARGB warm layer). The float steps are tintOf's, operation for
+    // operation; Colour's byte rounding (half to even, clamped) is cvtps2dq's;
+    // the 15 % blend is PixelARGB::tween on opaque colours, which per channel
+    // comes to tint + floor ((own - tint) * amount / 256).
+    void splitFour (const juce::uint8* source, juce::uint8* dimRow, juce::uint8* amberRow, juce::uint8* blueRow, int amount) noexcept
+    {
+        const auto* pixels = reinterpret_cast<const juce::PixelRGB*> (source);
+        const auto lanes = [pixels] (auto get)
+        {
+            return _mm_setr_epi32 (get (pixels[0]), get (pixels[1]), get (pixels[2]), get (pixels[3]));
+        };
+
+        const auto oR = lanes ([] (const juce::PixelRGB& p)
+                               { return (int) p.getRed(); });
+        const auto oG = lanes ([] (const juce::PixelRGB& p)
+                               { return (int) p.getGreen(); });
+        const auto oB = lanes ([] (const juce::PixelRGB& p)
+                               { return (int) p.getBlue(); });
+
+        const auto full = _mm_set1_ps (255.0f);
+        const auto r = _mm_div_ps (_mm_cvtepi32_ps (oR), full);
+        const auto g = _mm_div_ps (_mm_cvtepi32_ps (oG), full);
+        const auto b = _mm_div_ps (_mm_cvtepi32_ps (oB), full);
+        const auto n = _mm_min_ps (_mm_min_ps (r, g), b);
+        const auto luma = _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.7152f), g), _mm_mul_ps (_mm_set1_ps (0.2126f), r)), _mm_mul_ps (_mm_set1_ps (0.0722f), b));
+        const auto L = _mm_add_ps (_mm_mul_ps (luma, _mm_set1_ps (0.18f)), _mm_mul_ps (n, _mm_set1_ps (0.82f)));
+
+        const auto toBytes = [full] (__m128 fraction)
+        {
+            return _mm_cvtps_epi32 (_mm_min_ps (_mm_max_ps (_mm_mul_ps (fraction, full), _mm_setzero_ps()), full));
+        };
+
+        const auto blend = [amount] (__m128i tint, __m128i own)
+        {
+            const auto difference = _mm_sub_epi32 (own, tint);
+            const auto scaled = _mm_mullo_epi16 (difference, _mm_set1_epi32 (amount)); // |difference| * amount < 2^15
+            return _mm_add_epi32 (tint, _mm_srai_epi32 (_mm_slli_epi32 (scaled, 16), 24));
+        };
+
+        const auto dimR = blend (toBytes (_mm_mul_ps (_mm_set1_ps (0.89f), L)), oR);
+        const auto dimG = blend (toBytes (_mm_mul_ps (_mm_set1_ps (0.97f), L)), oG);
+        const auto dimB = blend (toBytes (L), oB);
+        const auto warm = _mm_cmpgt_epi32 (oR, oB);
+
+        alignas (16) int values[7][4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (values[0]), dimR);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (values[1]), dimG);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (values[2]), dimB);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (values[3]), warm);
+
+        auto* dim = reinterpret_cast<juce::PixelRGB*> (dimRow);
+        auto* amber = reinterpret_cast<juce::PixelARGB*> (amberRow);
+        auto* blue = reinterpret_cast<juce::PixelRGB*> (blueRow);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const juce::PixelARGB dimmed (0xff, (juce::uint8) values[0][i], (juce::uint8) values[1][i], (juce::uint8) values[2][i]);
+            const juce::PixelARGB own (0xff, pixels[i].getRed(), pixels[i].getGreen(), pixels[i].getBlue());
+            const bool isWarm = values[3][i] != 0;
+
+            dim[i].set (dimmed);
+            amber[i].set (isWarm ? own : juce::PixelARGB (0, 0, 0, 0));
+            blue[i].set (isWarm ? dimmed : own);
+        }
+    }
+#endif
+}
+
 void deriveVariants (const juce::Image& faceDim, const juce::Image& faceAmber, const juce::Image& faceBlue)
 {
     const juce::Image::BitmapData dim (faceDim, juce::Image::BitmapData::readWrite);
@@ -61,35 +167,27 @@ void deriveVariants (const juce::Image& faceDim, const juce::Image& faceAmber, c
     const juce::Image::BitmapData blue (faceBlue, juce::Image::BitmapData::readWrite);
 
     const pixelMath::UnitTable unit;
-    const auto ownShare = (juce::uint32) juce::roundToInt (0.15f * 255.0f);
-    const juce::PixelARGB clear { 0, 0, 0, 0 };
+    const Split split { dim, amber, blue, (juce::uint32) juce::roundToInt (0.15f * 255.0f) };
 
     for (int y = 0; y < dim.height; ++y)
     {
-        auto* dimPixel = dim.getLinePointer (y);
-        auto* amberPixel = amber.getLinePointer (y);
-        auto* bluePixel = blue.getLinePointer (y);
+        int x = 0;
 
-        for (int x = 0; x < dim.width; ++x)
+#if defined(__SSE2__)
+        if (dim.pixelFormat == juce::Image::RGB && blue.pixelFormat == juce::Image::RGB && amber.pixelFormat == juce::Image::ARGB
+            && dim.pixelStride == 3 && blue.pixelStride == 3 && amber.pixelStride == 4)
         {
-            const auto o = pixelMath::read (dimPixel, dim.pixelFormat);
-            const auto r = unit[o.getRed()];
-            const auto g = unit[o.getGreen()];
-            const auto b = unit[o.getBlue()];
-            const auto n = juce::jmin (r, g, b);
-            const auto L = (0.7152f * g + 0.2126f * r + 0.0722f * b) * 0.18f + n * 0.82f;
-            const juce::PixelARGB tint { 0xff, pixelMath::toByte (0.89f * L), pixelMath::toByte (0.97f * L), pixelMath::toByte (L) };
-            const auto litPremultiplied = pixelMath::premultiplied (o);
-            const auto dimmed = pixelMath::blendPremultiplied (tint, litPremultiplied, ownShare);
-            const bool warm = r > b;
+            // The source row is read before this pass overwrites it: 4 pixels
+            // read, then the same 4 written.
+            for (; x + 4 <= dim.width; x += 4)
+                splitFour (pixelMath::pixelAt (dim, x, y), pixelMath::pixelAt (dim, x, y), pixelMath::pixelAt (amber, x, y), pixelMath::pixelAt (blue, x, y), (int) split.ownShare);
+        }
+#endif
 
-            pixelMath::store (dimPixel, dim.pixelFormat, dimmed);
-            pixelMath::storePremultiplied (amberPixel, amber.pixelFormat, warm ? litPremultiplied : clear);
-            pixelMath::store (bluePixel, blue.pixelFormat, warm ? dimmed : o);
-
-            dimPixel += dim.pixelStride;
-            amberPixel += amber.pixelStride;
-            bluePixel += blue.pixelStride;
+        for (; x < dim.width; ++x)
+        {
+            const auto o = pixelMath::read (pixelMath::pixelAt (dim, x, y), dim.pixelFormat);
+            split.write (x, y, o, tintOf (o, unit));
         }
     }
 }
