@@ -82,6 +82,7 @@ Editor::Editor (Quelor& processor)
     };
 
     setSize (427, 320);
+    sampleLayersForWindow();
 }
 
 Editor::~Editor() = default;
@@ -96,29 +97,92 @@ void Editor::paint (juce::Graphics& g)
     }
 
     const auto r = getLocalBounds().toFloat();
-    g.drawImage (faceDim, r, juce::RectanglePlacement::stretchToFit, false);
+    const bool sampled = windowDim.getBounds() == getLocalBounds() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    const auto drawLayer = [&] (const juce::Image& panelImage, const juce::Image& windowImage)
+    {
+        if (! sampled)
+        {
+            g.drawImage (panelImage, r, juce::RectanglePlacement::stretchToFit, false);
+            return;
+        }
+
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (sampledArea);
+            g.drawImageAt (windowImage, 0, 0, false);
+        }
+
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (sampledArea);
+        g.drawImage (panelImage, r, juce::RectanglePlacement::stretchToFit, false);
+    };
+
+    drawLayer (faceDim, windowDim);
 
     const bool on = lamp.getToggleState();
 
     if (on)
     {
         g.setOpacity ((float) (dial.getValue() / 100.0));
-        g.drawImage (faceBlue, r, juce::RectanglePlacement::stretchToFit, false);
+        drawLayer (faceBlue, windowBlue);
     }
 
     g.setOpacity ((float) (dial.getValue() / 100.0));
-    g.drawImage (faceAmber, r, juce::RectanglePlacement::stretchToFit, false);
+    drawLayer (faceAmber, windowAmber);
     g.setOpacity (1.0f);
 
     if (on)
     {
-        // The glow rectangle of the panel, scaled to the window.
-        const juce::Rectangle<float> glowArea { (float) (getWidth() * panelPixels::glowX) / 1448.0f,
-                                                (float) (getHeight() * panelPixels::glowY) / 1086.0f,
-                                                (float) (getWidth() * panelPixels::glowWidth) / 1448.0f,
-                                                (float) (getHeight() * panelPixels::glowHeight) / 1086.0f };
-        g.drawImage (expanseGlow, glowArea, juce::RectanglePlacement::stretchToFit, false);
+        if (sampled)
+            g.drawImageAt (windowGlow, 0, 0, false);
+        else
+            g.drawImage (expanseGlow, glowArea(), juce::RectanglePlacement::stretchToFit, false);
     }
+}
+
+// The panel's glow rectangle scaled to the window.
+juce::Rectangle<float> Editor::glowArea() const
+{
+    return { (float) (getWidth() * panelPixels::glowX) / 1448.0f,
+             (float) (getHeight() * panelPixels::glowY) / 1086.0f,
+             (float) (getWidth() * panelPixels::glowWidth) / 1448.0f,
+             (float) (getHeight() * panelPixels::glowHeight) / 1086.0f };
+}
+
+void Editor::sampleLayersForWindow()
+{
+    const auto r = getLocalBounds().toFloat();
+    const auto sample = [&] (const juce::Image& panelImage, juce::Rectangle<float> area)
+    {
+        juce::Image layer (juce::Image::ARGB, getWidth(), getHeight(), true);
+        juce::Graphics (layer).drawImage (panelImage, area, juce::RectanglePlacement::stretchToFit, false);
+        return layer;
+    };
+
+    windowDim = sample (faceDim, r);
+    windowBlue = sample (faceBlue, r);
+    windowAmber = sample (faceAmber, r);
+    windowGlow = sample (expanseGlow, glowArea());
+
+    // The unlit panel is opaque: where its sample is not, the pixel was only partly covered.
+    const juce::Image::BitmapData pixels (windowDim, juce::Image::BitmapData::readOnly);
+    const auto opaque = [&pixels] (int x, int y)
+    { return pixels.getPixelColour (x, y).getAlpha() == 0xff; };
+    auto area = getLocalBounds();
+
+    while (! area.isEmpty() && ! opaque (area.getRight() - 1, area.getCentreY()))
+        area.removeFromRight (1);
+
+    while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getBottom() - 1))
+        area.removeFromBottom (1);
+
+    while (! area.isEmpty() && ! opaque (area.getX(), area.getCentreY()))
+        area.removeFromLeft (1);
+
+    while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getY()))
+        area.removeFromTop (1);
+
+    sampledArea = area;
 }
 
 void Editor::paintAbout (juce::Graphics& g)

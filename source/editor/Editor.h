@@ -23,6 +23,8 @@ public:
 
 private:
     void paintAbout (juce::Graphics& g);
+    juce::Rectangle<float> glowArea() const;
+    void sampleLayersForWindow();
 
     // The images painting composites, all made once, here in the constructor.
     juce::Image makeLogo() const;
@@ -47,6 +49,16 @@ private:
     // Declared after the controls they bind, so that they detach first.
     juce::AudioProcessorValueTreeState::SliderAttachment strengthAttachment;
     juce::AudioProcessorValueTreeState::ButtonAttachment expanseAttachment;
+
+    // The four control-page layers exactly as drawing them stretched over the
+    // 427 x 320 window at a 1:1 pixel scale samples them, made once here. A
+    // repaint at that size and scale blends these instead of scaling the
+    // panel-sized images again, with the same result; any other size or scale
+    // draws the panel-sized images. sampledArea is where the stretched panel
+    // covers whole pixels: its partly covered edge is always drawn directly,
+    // because a partial opacity rounds differently on top of a partial cover.
+    juce::Image windowDim, windowBlue, windowAmber, windowGlow;
+    juce::Rectangle<int> sampledArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

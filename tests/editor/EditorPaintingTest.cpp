@@ -29,11 +29,11 @@ protected:
         glow = nullptr;
     }
 
-    static juce::Image expectedPage (float strength, bool expanse)
+    static juce::Image expectedPage (float strength, bool expanse, int width = 427, int height = 320)
     {
-        juce::Image page (juce::Image::ARGB, 427, 320, true);
+        juce::Image page (juce::Image::ARGB, width, height, true);
         juce::Graphics g (page);
-        const juce::Rectangle<float> window { 0.0f, 0.0f, 427.0f, 320.0f };
+        const juce::Rectangle<float> window { 0.0f, 0.0f, (float) width, (float) height };
 
         g.drawImage (reference->faceDim, window);
 
@@ -48,15 +48,15 @@ protected:
         g.setOpacity (1.0f);
 
         if (expanse)
-            g.drawImage (*glow, glowArea());
+            g.drawImage (*glow, glowArea ((float) width, (float) height));
 
         return page;
     }
 
-    // The panel's glow rectangle (613, 266, 222, 54) in the 427 x 320 window.
-    static juce::Rectangle<float> glowArea()
+    // The panel's glow rectangle (613, 266, 222, 54) in a window of the given size.
+    static juce::Rectangle<float> glowArea (float width = 427.0f, float height = 320.0f)
     {
-        return { 427.0f * 613.0f / 1448.0f, 320.0f * 266.0f / 1086.0f, 427.0f * 222.0f / 1448.0f, 320.0f * 54.0f / 1086.0f };
+        return { width * 613.0f / 1448.0f, height * 266.0f / 1086.0f, width * 222.0f / 1448.0f, height * 54.0f / 1086.0f };
     }
 
     // Window pixels that no child paints over.
@@ -208,22 +208,26 @@ TEST_F (ControlPage, LampLetteringGlowsWithExpanseAtFullOpacity)
 
 TEST_F (ControlPage, EditorComposesTheSameImagesAsThePlainFormulas)
 {
-    for (const bool expanse : { false, true })
-        for (const auto strength : strengths)
-        {
-            EditorHarness h;
-            h.automate ("expanse", expanse ? 1.0f : 0.0f);
-            h.automate ("strength", strength);
-            const auto actual = h.snapshot();
-            const auto expected = expectedPage (strength, expanse);
+    // At its own size and at one a host imposes, where the layers are drawn
+    // from the panel-sized images directly.
+    for (const auto& [width, height] : { std::pair { 427, 320 }, { 854, 640 } })
+        for (const bool expanse : { false, true })
+            for (const auto strength : strengths)
+            {
+                EditorHarness h;
+                h.editor->setSize (width, height);
+                h.automate ("expanse", expanse ? 1.0f : 0.0f);
+                h.automate ("strength", strength);
+                const auto actual = h.snapshot();
+                const auto expected = expectedPage (strength, expanse, width, height);
 
-            int differing = 0;
-            for (int y = 0; y < 320; ++y)
-                for (int x = 0; x < 427; ++x)
-                    differing += uncovered (x, y) && actual.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                int differing = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        differing += uncovered (x, y) && actual.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
 
-            EXPECT_EQ (differing, 0) << "Strength " << strength << ", Expanse " << expanse;
-        }
+                EXPECT_EQ (differing, 0) << width << " x " << height << ", Strength " << strength << ", Expanse " << expanse;
+            }
 }
 
 TEST_F (ControlPage, AboutPageShowsTheBackPlateAndCreditsWhateverTheControls)
