@@ -41,6 +41,19 @@ void editorOpenedAndPainted (benchmark::State& state)
     }
 }
 
+// What every new editor must decode: the panel, the back plate and the two knob pictures.
+void pictureDecoding (benchmark::State& state)
+{
+    const std::pair<const char*, int> pictures[] = { { BinaryData::face_png, BinaryData::face_pngSize },
+                                                     { BinaryData::halo_png, BinaryData::halo_pngSize },
+                                                     { BinaryData::neutral_png, BinaryData::neutral_pngSize },
+                                                     { BinaryData::amber_png, BinaryData::amber_pngSize } };
+
+    for (auto _ : state)
+        for (const auto& [data, size] : pictures)
+            benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size));
+}
+
 // The editor's image derivation alone, from the decoded panel.
 void panelDerivation (benchmark::State& state)
 {
@@ -151,6 +164,7 @@ void controlPageRepaintWhileDragging (benchmark::State& state)
 }
 
 BENCHMARK (editorOpenedAndPainted)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (25)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (pictureDecoding)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (panelDerivation)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (panelDerivationPlain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (dialFrameRebuild)->Unit (benchmark::kMicrosecond)->UseRealTime()->Repetitions (3)->ReportAggregatesOnly (true);
