@@ -5,6 +5,7 @@
 #include "host/PluginHost.h"
 
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -97,8 +98,8 @@ int render (const RenderOptions& options)
     if (options.input.getFullPathName() == options.output.getFullPathName()
         || (options.output.exists() && options.input.exists() && options.output.getLinkedTarget() == options.input.getLinkedTarget()))
         return fail ("the output must not be the input file");
-    if (! isWritableAudioFile (options.output))
-        return fail ("unsupported output format: " + options.output.getFileName() + " (use .wav, .aif or .aiff)");
+    if (const auto why = whyNotWritable (options.output, options.bitDepth); why.isNotEmpty())
+        return fail (why);
     if (options.output.exists() && ! options.force)
         return fail ("output exists: " + options.output.getFullPathName() + " (use --force to overwrite)");
 
@@ -122,7 +123,8 @@ int render (const RenderOptions& options)
     const double seconds = audio->samples.getNumSamples() / audio->sampleRate;
     ProgressBar bar;
     std::function<void (double)> progress;
-    if (seconds > 5.0)
+    // A bar only helps a person watching a terminal and a long file.
+    if (seconds > 5.0 && isatty (STDERR_FILENO))
         progress = std::ref (bar);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -136,7 +138,7 @@ int render (const RenderOptions& options)
         return fail (error);
 
     std::cerr << "quelor-render: " << juce::String (seconds, 2) << " s in " << juce::String (elapsed, 2) << " s ("
-              << juce::String (seconds / std::max (elapsed, 1e-6), 0) << "x real time), peak in " << decibels (peakOf (audio->samples))
+              << juce::roundToInt (seconds / std::max (elapsed, 1e-6)) << "x real time), peak in " << decibels (peakOf (audio->samples))
               << ", out " << decibels (peakOf (rendered.samples)) << " -> " << options.output.getFullPathName() << std::endl;
     return 0;
 }
