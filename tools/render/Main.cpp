@@ -1,5 +1,6 @@
 // quelor-render: renders audio files offline through a VST3 plug-in.
 #include "AudioFiles.h"
+#include "EditorSnapshot.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
 #include "host/PluginHost.h"
@@ -93,6 +94,18 @@ struct ProgressBar
     int lastPercent = -1;
 };
 
+int snapshot (const RenderOptions& options)
+{
+    juce::String error;
+    auto plugin = host::loadVst3 (options.plugin, 48000.0, options.blockSize, 2, error);
+    if (plugin.instance == nullptr)
+        return fail (error);
+    if (! applySettings (*plugin.instance, options, error) || ! saveEditorSnapshot (*plugin.instance, options.snapshot, options.snapshotWidth, error))
+        return fail (error);
+    std::cerr << "quelor-render: editor picture -> " << options.snapshot.getFullPathName() << std::endl;
+    return 0;
+}
+
 int render (const RenderOptions& options)
 {
     if (options.input.getFullPathName() == options.output.getFullPathName()
@@ -165,6 +178,6 @@ int main (int argc, char** argv)
     if (options->rendersAudio())
         result = render (*options);
     if (result == 0 && options->snapshot != juce::File())
-        result = fail ("--snapshot is not available yet");
+        result = snapshot (*options);
     return result;
 }
