@@ -91,10 +91,10 @@ double CycleDetector::processWith (double x) noexcept
     if (! active)
         return 0.0;
 
-    const double ph = std::min (sinceCrossing / period, 1.0) * 3.141592653589793;
+    const double ph = std::min (Maths::ratio (sinceCrossing, period), 1.0) * 3.141592653589793;
     // Faster cycles weigh less: full weight up to 116 Hz, falling to 0.07.
     const double m = std::clamp ((186.0 - sampleRate / period) / 70.0, 0.07, 1.0);
-    return Maths::sin (ph) * polarity * envelope * m;
+    return Maths::sinUpToPi (ph) * polarity * envelope * m;
 }
 
 double CycleDetector::process (double x) noexcept

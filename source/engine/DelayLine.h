@@ -8,10 +8,14 @@
 // The engine's ring buffer of the last 2G+1 frames (G = halfLength).
 //
 // Each field lives in its own array, and every record is stored twice, at its
-// index i and at i + size(), so the 2G+1 records around any centre are
-// contiguous in memory. The expanse stage's kernel sums then run over plain
-// arrays without wrapping, which lets them use vector instructions. Indexing
-// with [] always addresses the logical ring of size() records.
+// index i and at i + size(), so the records after any index are contiguous in
+// memory. The samples and the mid are also kept in time-reversed arrays (record
+// i at size() - 1 - i, mirrored the same way), so the records before any index
+// are contiguous too, nearest first. The expanse stage's symmetric sums then
+// run over plain forward arrays on both sides of the centre, without wrapping
+// or shuffling, which lets them use vector instructions.
+//
+// Indexing with [] addresses the logical ring of size() records.
 struct DelayLine
 {
     // size() records, all zero. Allocates.
@@ -23,6 +27,9 @@ struct DelayLine
         right.assign (n, 0.0f);
         mid.assign (n, 0.0);
         sideHigh.assign (n, 0.0);
+        leftReversed.assign (n, 0.0f);
+        rightReversed.assign (n, 0.0f);
+        midReversed.assign (n, 0.0);
     }
 
     int size() const noexcept { return length; }
@@ -33,14 +40,16 @@ struct DelayLine
         return { left[i], right[i], mid[i], sideHigh[i] };
     }
 
-    // Stores the record at index (0 <= index < size()) and at its mirror.
+    // Stores the record at index (0 <= index < size()) and at its copies.
     void write (int index, const DelayRecord& record) noexcept
     {
         const auto i = static_cast<std::size_t> (index);
-        const auto j = static_cast<std::size_t> (index + length);
-        left[i] = left[j] = record.left;
-        right[i] = right[j] = record.right;
-        mid[i] = mid[j] = record.mid;
+        const auto j = i + static_cast<std::size_t> (length);
+        const auto ri = static_cast<std::size_t> (length - 1 - index);
+        const auto rj = ri + static_cast<std::size_t> (length);
+        left[i] = left[j] = leftReversed[ri] = leftReversed[rj] = record.left;
+        right[i] = right[j] = rightReversed[ri] = rightReversed[rj] = record.right;
+        mid[i] = mid[j] = midReversed[ri] = midReversed[rj] = record.mid;
         sideHigh[i] = sideHigh[j] = record.sideHigh;
     }
 
@@ -48,5 +57,8 @@ struct DelayLine
     std::vector<float> right;
     std::vector<double> mid;
     std::vector<double> sideHigh;
+    std::vector<float> leftReversed;
+    std::vector<float> rightReversed;
+    std::vector<double> midReversed;
     int length = 0;
 };

@@ -108,11 +108,10 @@ void Engine::process (float& left, float& right, double amount, double expanse) 
     subReference = std::max (subReference * r, subPeak);
 
     // Soft-limited normalisation: |v| <= 1 because |d| <= subPeak <= subReference.
-    const double q = subReference;
-    const double g = q > 1e-7 ? Maths::tanh (35.0 * q) / q : 35.0;
-    const double v = g * d;
+    const double v = Maths::normalisingGain (subReference) * d;
 
     // Band limit to about 15..76 Hz.
+    const double dcBefore = subDc, low1Before = subLow1, low2Before = subLow2;
     subDc = onePole (v, subDc, subDcCoef);
     const double h = v - subDc;
     subLow1 = onePole (h, subLow1, subLowCoef);
@@ -120,13 +119,30 @@ void Engine::process (float& left, float& right, double amount, double expanse) 
 
     // The side below 100 Hz loses 0.7 A^2 of itself; the sub goes to both sides.
     const double f = a * (-0.7) * a * sideLow100;
-    const double b = (1.5 * subLow2 - 0.97 * t) * a;
+    double b;
+    if constexpr (fast)
+    {
+        // The three filters are linear in v, so the sub is the previous states'
+        // share plus a constant times v: one multiply-add after v instead of
+        // three filter steps in a row, which shortens the chain of dependent
+        // operations each frame waits for. Same value to rounding.
+        const double lowCoef = subLowCoef;
+        const double keep = 1.0 - lowCoef;
+        const double passDc = 1.0 - subDcCoef;
+        const double fromStates = (keep * low2Before + lowCoef * keep * low1Before) - lowCoef * lowCoef * passDc * dcBefore;
+        b = ((1.5 * fromStates - 0.97 * t) + 1.5 * lowCoef * lowCoef * passDc * v) * a;
+    }
+    else
+    {
+        b = (1.5 * subLow2 - 0.97 * t) * a;
+    }
 
     // --- Delay line ------------------------------------------------------
     const int n = delayLine.size();
     delayLine.write (writeIndex, { static_cast<float> ((inL + b) + f), static_cast<float> ((inR + b) - f), mid, side - sideLow1500 });
 
-    const int centre = (writeIndex - halfLength + n) % n;
+    // The record written G frames ago.
+    const int centre = writeIndex >= halfLength ? writeIndex - halfLength : writeIndex - halfLength + n;
     const DelayRecord out = delayLine[centre];
 
     // --- Expanse ---------------------------------------------------------

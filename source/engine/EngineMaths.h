@@ -19,6 +19,15 @@ struct LibraryMaths
     static double sin (double x) noexcept { return std::sin (x); }
     static double tanh (double x) noexcept { return std::tanh (x); }
 
+    // sin(x) for x in [0, pi], the detectors' half-sines.
+    static double sinUpToPi (double x) noexcept { return std::sin (x); }
+
+    // a/b.
+    static double ratio (double a, double b) noexcept { return a / b; }
+
+    // The sub's normalising gain for gain reference q.
+    static double normalisingGain (double q) noexcept { return q > 1e-7 ? std::tanh (35.0 * q) / q : 35.0; }
+
     // The tone's wave: its fundamental plus 0.21 of the second harmonic.
     static double toneWave (double phase) noexcept { return 0.21 * std::sin (2.0 * phase) + std::sin (phase); }
 };
@@ -185,6 +194,44 @@ struct FastMaths
 {
     static double sin (double x) noexcept { return engine_maths::sin (x); }
     static double tanh (double x) noexcept { return engine_maths::tanh (x); }
+
+    // sin(x) = cos(x - pi/2) on [0, pi]: one even polynomial, no branches, and
+    // evaluated in a tree (Estrin) so the result is ready sooner than with a
+    // reduction and a nested polynomial. Taylor terms to u^20; the first one
+    // left out is below 2e-17 on the whole range.
+    static double sinUpToPi (double x) noexcept
+    {
+        const double u = x - 1.5707963267948966;
+        const double z = u * u;
+        const double z2 = z * z;
+        const double z4 = z2 * z2;
+        const double z8 = z4 * z4;
+        const double p01 = 1.0 - 0.5 * z;
+        const double p23 = 0.041666666666666664 + -0.001388888888888889 * z;
+        const double p45 = 2.48015873015873e-05 + -2.755731922398589e-07 * z;
+        const double p67 = 2.08767569878681e-09 + -1.1470745597729725e-11 * z;
+        const double p89 = 4.779477332387385e-14 + -1.5619206968586225e-16 * z;
+        const double q0 = p01 + z2 * p23;
+        const double q1 = p45 + z2 * p67;
+        const double q2 = p89 + z2 * 4.110317623312165e-19;
+        return (q0 + z4 * q1) + z8 * q2;
+    }
+
+    // a times the reciprocal of b: the reciprocal can start as soon as b is
+    // known, so a result that waits on a is ready a division sooner.
+    static double ratio (double a, double b) noexcept { return a * (1.0 / b); }
+
+    // tanh(35 q)/q with one division: (e - 1)/((e + 1) q), e = exp(70 q).
+    static double normalisingGain (double q) noexcept
+    {
+        if (! (q > 1e-7))
+            return 35.0;
+        const double y = 70.0 * q;
+        if (y >= 44.0)
+            return 1.0 / q;
+        const double e = engine_maths::exp (y);
+        return (e - 1.0) / ((e + 1.0) * q);
+    }
 
     static double toneWave (double phase) noexcept
     {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-    #include <immintrin.h>
-    #define QUELOR_X86_DISPATCH 1
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define QUELOR_SSE2 1
 #else
-    #define QUELOR_X86_DISPATCH 0
+    #define QUELOR_SSE2 0
 #endif
 
 namespace expanse
@@ -75,113 +75,63 @@ Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, co
 
 namespace
 {
-    // Pointers to the centre of the contiguous window: [-g] is the oldest
-    // record and [g] the newest.
+    // The two halves of the window around a centre, both running away from
+    // it: up[k] is the record k frames newer, down[k] the one k frames older.
     struct Window
     {
-        const float* left;
-        const float* right;
-        const double* mid;
+        const float* upLeft;
+        const float* upRight;
+        const double* upMid;
+        const float* downLeft;
+        const float* downRight;
+        const double* downMid;
     };
 
-    // The taps from k onwards, one at a time, into the given partial sums.
-    inline void addTaps (const Window& w, const double* hilbert, const double* highPass, int k, int g, double& hl, double& hr, double& hm) noexcept
+    // Taps first..last, one at a time, into the given partial sums.
+    inline void addTaps (const Window& w, const double* hilbert, const double* highPass, int first, int last, double& hl, double& hr, double& hm) noexcept
     {
-        for (; k <= g; ++k)
+        for (int k = first; k <= last; ++k)
         {
-            hl += static_cast<double> (w.left[k] + w.left[-k]) * highPass[k];
-            hr += static_cast<double> (w.right[k] + w.right[-k]) * highPass[k];
-            hm += (w.mid[-k] - w.mid[k]) * hilbert[k];
+            hl += static_cast<double> (w.upLeft[k] + w.downLeft[k]) * highPass[k];
+            hr += static_cast<double> (w.upRight[k] + w.downRight[k]) * highPass[k];
+            hm += (w.downMid[k] - w.upMid[k]) * hilbert[k];
         }
     }
 
-#if QUELOR_X86_DISPATCH
-    // Baseline x86-64: two doubles per vector.
-    void sumsSse2 (const Window& w, const double* hilbert, const double* highPass, int g, double& hl, double& hr, double& hm) noexcept
+#if QUELOR_SSE2
+    // Two doubles per vector (the baseline x86-64 instruction set), four taps
+    // per step, and two accumulators per sum so that consecutive additions
+    // need not wait for each other. Four-wide AVX2 was measured no faster on
+    // the test machine (a server processor) for these short sums, so this is
+    // the only vector path.
+    void addTapsSse2 (const Window& w, const double* hilbert, const double* highPass, int last, double& hl, double& hr, double& hm) noexcept
     {
-        __m128d accL = _mm_setzero_pd(), accR = _mm_setzero_pd(), accM = _mm_setzero_pd();
+        __m128d accL0 = _mm_setzero_pd(), accR0 = _mm_setzero_pd(), accM0 = _mm_setzero_pd();
+        __m128d accL1 = _mm_setzero_pd(), accR1 = _mm_setzero_pd(), accM1 = _mm_setzero_pd();
         int k = 1;
-        for (; k + 3 <= g; k += 4)
+        for (; k + 3 <= last; k += 4)
         {
-            // Four taps: k..k+3 going up, -k..-k-3 going down (reversed).
-            const __m128 upL = _mm_loadu_ps (w.left + k);
-            const __m128 dnL = _mm_shuffle_ps (_mm_loadu_ps (w.left - k - 3), _mm_loadu_ps (w.left - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
-            const __m128 upR = _mm_loadu_ps (w.right + k);
-            const __m128 dnR = _mm_shuffle_ps (_mm_loadu_ps (w.right - k - 3), _mm_loadu_ps (w.right - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
-            const __m128 pairL = _mm_add_ps (upL, dnL);
-            const __m128 pairR = _mm_add_ps (upR, dnR);
+            // Pair sums in single precision, then widened two at a time.
+            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.upLeft + k), _mm_loadu_ps (w.downLeft + k));
+            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.upRight + k), _mm_loadu_ps (w.downRight + k));
             const __m128d hp01 = _mm_loadu_pd (highPass + k);
             const __m128d hp23 = _mm_loadu_pd (highPass + k + 2);
-            accL = _mm_add_pd (accL, _mm_mul_pd (_mm_cvtps_pd (pairL), hp01));
-            accL = _mm_add_pd (accL, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairL, pairL)), hp23));
-            accR = _mm_add_pd (accR, _mm_mul_pd (_mm_cvtps_pd (pairR), hp01));
-            accR = _mm_add_pd (accR, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairR, pairR)), hp23));
+            accL0 = _mm_add_pd (accL0, _mm_mul_pd (_mm_cvtps_pd (pairL), hp01));
+            accL1 = _mm_add_pd (accL1, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairL, pairL)), hp23));
+            accR0 = _mm_add_pd (accR0, _mm_mul_pd (_mm_cvtps_pd (pairR), hp01));
+            accR1 = _mm_add_pd (accR1, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairR, pairR)), hp23));
 
-            const __m128d dn01 = _mm_loadu_pd (w.mid - k - 1); // [-k-1, -k]
-            const __m128d dn23 = _mm_loadu_pd (w.mid - k - 3); // [-k-3, -k-2]
-            const __m128d d01 = _mm_sub_pd (_mm_shuffle_pd (dn01, dn01, 1), _mm_loadu_pd (w.mid + k));
-            const __m128d d23 = _mm_sub_pd (_mm_shuffle_pd (dn23, dn23, 1), _mm_loadu_pd (w.mid + k + 2));
-            accM = _mm_add_pd (accM, _mm_mul_pd (d01, _mm_loadu_pd (hilbert + k)));
-            accM = _mm_add_pd (accM, _mm_mul_pd (d23, _mm_loadu_pd (hilbert + k + 2)));
+            const __m128d d01 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k), _mm_loadu_pd (w.upMid + k));
+            const __m128d d23 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k + 2), _mm_loadu_pd (w.upMid + k + 2));
+            accM0 = _mm_add_pd (accM0, _mm_mul_pd (d01, _mm_loadu_pd (hilbert + k)));
+            accM1 = _mm_add_pd (accM1, _mm_mul_pd (d23, _mm_loadu_pd (hilbert + k + 2)));
         }
         double l[2], r[2], m[2];
-        _mm_storeu_pd (l, accL);
-        _mm_storeu_pd (r, accR);
-        _mm_storeu_pd (m, accM);
+        _mm_storeu_pd (l, _mm_add_pd (accL0, accL1));
+        _mm_storeu_pd (r, _mm_add_pd (accR0, accR1));
+        _mm_storeu_pd (m, _mm_add_pd (accM0, accM1));
         double tl = l[0] + l[1], tr = r[0] + r[1], tm = m[0] + m[1];
-        addTaps (w, hilbert, highPass, k, g, tl, tr, tm);
-        hl += tl;
-        hr += tr;
-        hm += tm;
-    }
-
-    // Four doubles per vector where the processor has AVX2.
-    __attribute__ ((target ("avx2"))) void sumsAvx2 (const Window& w, const double* hilbert, const double* highPass, int g, double& hl, double& hr, double& hm) noexcept
-    {
-        __m256d accL = _mm256_setzero_pd(), accR = _mm256_setzero_pd(), accM = _mm256_setzero_pd();
-        int k = 1;
-        for (; k + 3 <= g; k += 4)
-        {
-            const __m128 upL = _mm_loadu_ps (w.left + k);
-            const __m128 dnL = _mm_permute_ps (_mm_loadu_ps (w.left - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
-            const __m128 upR = _mm_loadu_ps (w.right + k);
-            const __m128 dnR = _mm_permute_ps (_mm_loadu_ps (w.right - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
-            const __m256d hp = _mm256_loadu_pd (highPass + k);
-            accL = _mm256_add_pd (accL, _mm256_mul_pd (_mm256_cvtps_pd (_mm_add_ps (upL, dnL)), hp));
-            accR = _mm256_add_pd (accR, _mm256_mul_pd (_mm256_cvtps_pd (_mm_add_ps (upR, dnR)), hp));
-
-            const __m256d dn = _mm256_permute4x64_pd (_mm256_loadu_pd (w.mid - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
-            const __m256d diff = _mm256_sub_pd (dn, _mm256_loadu_pd (w.mid + k));
-            accM = _mm256_add_pd (accM, _mm256_mul_pd (diff, _mm256_loadu_pd (hilbert + k)));
-        }
-        alignas (32) double l[4], r[4], m[4];
-        _mm256_store_pd (l, accL);
-        _mm256_store_pd (r, accR);
-        _mm256_store_pd (m, accM);
-        double tl = (l[0] + l[1]) + (l[2] + l[3]);
-        double tr = (r[0] + r[1]) + (r[2] + r[3]);
-        double tm = (m[0] + m[1]) + (m[2] + m[3]);
-        addTaps (w, hilbert, highPass, k, g, tl, tr, tm);
-        hl += tl;
-        hr += tr;
-        hm += tm;
-    }
-
-    using SumsFunction = void (*) (const Window&, const double*, const double*, int, double&, double&, double&) noexcept;
-
-    SumsFunction chooseSums() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") ? sumsAvx2 : sumsSse2;
-    }
-
-    // Chosen once, when the library is loaded.
-    const SumsFunction sumsForThisProcessor = chooseSums();
-#else
-    void portableSums (const Window& w, const double* hilbert, const double* highPass, int g, double& hl, double& hr, double& hm) noexcept
-    {
-        double tl = 0.0, tr = 0.0, tm = 0.0;
-        addTaps (w, hilbert, highPass, 1, g, tl, tr, tm);
+        addTaps (w, hilbert, highPass, k, last, tl, tr, tm);
         hl += tl;
         hr += tr;
         hm += tm;
@@ -191,21 +141,26 @@ namespace
 
 Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
 {
-    // The mirrored copy makes centre-g..centre+g contiguous: move the
-    // centre into the second copy when the window would start before 0.
-    const int c = centre < g ? centre + line.size() : centre;
-    const auto i = static_cast<size_t> (c);
-    const Window w { line.left.data() + i, line.right.data() + i, line.mid.data() + i };
+    // In the mirrored arrays the records after the centre start at centre, and
+    // those before it start at size() - 1 - centre in the reversed arrays.
+    const auto up = static_cast<size_t> (centre);
+    const auto down = static_cast<size_t> (line.size() - 1 - centre);
+    const Window w { line.left.data() + up, line.right.data() + up, line.mid.data() + up, line.leftReversed.data() + down, line.rightReversed.data() + down, line.midReversed.data() + down };
 
     Sums s;
-    s.highLeft = w.left[0] * highPass[0];
-    s.highRight = w.right[0] * highPass[0];
+    s.highLeft = w.upLeft[0] * highPass[0];
+    s.highRight = w.upRight[0] * highPass[0];
     s.shiftedMid = 0.0;
-#if QUELOR_X86_DISPATCH
-    sumsForThisProcessor (w, hilbert, highPass, g, s.highLeft, s.highRight, s.shiftedMid);
+    double hl = 0.0, hr = 0.0, hm = 0.0;
+    // The outermost pair (k = g) has weight 0 in both kernels: left out.
+#if QUELOR_SSE2
+    addTapsSse2 (w, hilbert, highPass, g - 1, hl, hr, hm);
 #else
-    portableSums (w, hilbert, highPass, g, s.highLeft, s.highRight, s.shiftedMid);
+    addTaps (w, hilbert, highPass, 1, g - 1, hl, hr, hm);
 #endif
+    s.highLeft += hl;
+    s.highRight += hr;
+    s.shiftedMid += hm;
     return s;
 }
 }

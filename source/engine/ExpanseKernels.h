@@ -28,8 +28,8 @@ struct Sums
 // the ring. Kept as the reference for the fast form.
 Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
 
-// The same sums over the mirrored, contiguous window, vectorised with the
-// widest instruction set the processor offers (chosen once at run time).
-// Only the order of the additions differs from the reference.
+// The same sums over the delay line's mirrored forward and reversed arrays,
+// two doubles per vector instruction. Only the order of the additions differs
+// from the reference.
 Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
 }

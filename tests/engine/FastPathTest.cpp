@@ -57,12 +57,14 @@ double largestDifference (double sampleRate, const std::vector<float>& left, con
 
 TEST (FastMaths, AgreesWithTheLibraryOverTheEnginesRanges)
 {
-    double worstSin = 0.0, worstTanh = 0.0, worstWave = 0.0;
+    double worstSin = 0.0, worstHalfTurn = 0.0, worstTanh = 0.0, worstWave = 0.0;
     for (int i = 0; i <= 400000; ++i)
     {
         // The detectors' sines take 0..pi, the tone's 0..2 pi (4 pi doubled).
         const double x = 4.0 * signals::pi * i / 400000.0;
         worstSin = std::max (worstSin, std::abs (FastMaths::sin (x) - std::sin (x)));
+        if (x <= signals::pi)
+            worstHalfTurn = std::max (worstHalfTurn, std::abs (FastMaths::sinUpToPi (x) - std::sin (x)));
         worstWave = std::max (worstWave, std::abs (FastMaths::toneWave (0.5 * x) - LibraryMaths::toneWave (0.5 * x)));
         // tanh(35 Q) and tanh(16 excess): non-negative, saturating.
         const double y = 25.0 * i / 400000.0;
@@ -71,8 +73,18 @@ TEST (FastMaths, AgreesWithTheLibraryOverTheEnginesRanges)
         worstTanh = std::max (worstTanh, std::abs (FastMaths::tanh (tiny) - std::tanh (tiny)));
     }
     EXPECT_LE (worstSin, 4.5e-16);
+    EXPECT_LE (worstHalfTurn, 4.5e-16);
     EXPECT_LE (worstWave, 1e-15);
     EXPECT_LE (worstTanh, 4.5e-16);
+    // The normalising gain, as it is used: times a signal as large as q.
+    double gainWorst = 0.0;
+    for (int i = 0; i <= 100000; ++i)
+    {
+        const double q = 1e-8 * std::pow (10.0, 9.0 * i / 100000.0);
+        gainWorst = std::max (gainWorst, std::abs ((FastMaths::normalisingGain (q) - LibraryMaths::normalisingGain (q)) * q));
+    }
+    EXPECT_LE (gainWorst, 4.5e-16);
+    EXPECT_EQ (FastMaths::normalisingGain (0.0), 35.0);
     EXPECT_EQ (FastMaths::tanh (0.0), 0.0);
     EXPECT_EQ (FastMaths::tanh (30.0), 1.0);
     EXPECT_EQ (FastMaths::tanh (-30.0), -1.0);
