@@ -93,7 +93,7 @@ double CycleDetector::processWith (double x) noexcept
 
     const double ph = std::min (Maths::ratio (sinceCrossing, period), 1.0) * 3.141592653589793;
     // Faster cycles weigh less: full weight up to 116 Hz, falling to 0.07.
-    const double m = std::clamp ((186.0 - sampleRate / period) / 70.0, 0.07, 1.0);
+    const double m = std::clamp (Maths::ratio (186.0 - Maths::ratio (sampleRate, period), 70.0), 0.07, 1.0);
     return Maths::sinUpToPi (ph) * polarity * envelope * m;
 }
 

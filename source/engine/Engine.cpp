@@ -55,8 +55,6 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
 template <bool fast>
 void Engine::process (float& left, float& right, double amount, double expanse) noexcept
 {
-    using Maths = std::conditional_t<fast, FastMaths, LibraryMaths>;
-
     const double c = smoothingCoef;
     smoothedAmount = (amount - smoothedAmount) * c + smoothedAmount;
     smoothedExpanse = (expanse - smoothedExpanse) * c + smoothedExpanse;
@@ -64,11 +62,36 @@ void Engine::process (float& left, float& right, double amount, double expanse) 
     // the expanse is never snapped.
     if (std::abs (smoothedAmount - amount) < 1e-7)
         smoothedAmount = amount;
-    const double a = smoothedAmount;
-    const double e = smoothedExpanse;
 
     const double inL = left;
     const double inR = right;
+    if constexpr (fast)
+    {
+        // The output frame depends only on records written in earlier frames
+        // (the sums leave out the zero-weight pair that reaches this frame's
+        // record), so it comes first: its work then overlaps with the long
+        // chain of dependent steps that ends in this frame's record.
+        readFrame<true> (left, right);
+        writeFrame<true> (inL, inR);
+    }
+    else
+    {
+        writeFrame<false> (inL, inR);
+        readFrame<false> (left, right);
+    }
+
+    if (++writeIndex == delayLine.size())
+        writeIndex = 0;
+}
+
+// Everything before the delay line: the side filters, the sub and the
+// low-side narrowing, and the record for this frame.
+template <bool fast>
+void Engine::writeFrame (double inL, double inR) noexcept
+{
+    using Maths = std::conditional_t<fast, FastMaths, LibraryMaths>;
+    const double a = smoothedAmount;
+
     const double mid = (inL + inR) * 0.5;
     const double side = (inL - inR) * 0.5;
 
@@ -137,15 +160,20 @@ void Engine::process (float& left, float& right, double amount, double expanse) 
         b = (1.5 * subLow2 - 0.97 * t) * a;
     }
 
-    // --- Delay line ------------------------------------------------------
-    const int n = delayLine.size();
     delayLine.write (writeIndex, { static_cast<float> ((inL + b) + f), static_cast<float> ((inR + b) - f), mid, side - sideLow1500 });
+}
 
+// The output frame: the centre record plus the expanse stage's terms.
+template <bool fast>
+void Engine::readFrame (float& left, float& right) noexcept
+{
+    const double a = smoothedAmount;
+    const double e = smoothedExpanse;
     // The record written G frames ago.
+    const int n = delayLine.size();
     const int centre = writeIndex >= halfLength ? writeIndex - halfLength : writeIndex - halfLength + n;
     const DelayRecord out = delayLine[centre];
 
-    // --- Expanse ---------------------------------------------------------
     const double ae = a * e;
     double w = 0.0;
     double highL = 0.0;
@@ -161,9 +189,6 @@ void Engine::process (float& left, float& right, double amount, double expanse) 
     const double lift = ae * 0.122;
     left = static_cast<float> ((out.left + w) + highL * lift);
     right = static_cast<float> ((out.right - w) + highR * lift);
-
-    if (++writeIndex == n)
-        writeIndex = 0;
 }
 
 void Engine::processSample (float& left, float& right, double amount, double expanse) noexcept

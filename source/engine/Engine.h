@@ -64,4 +64,8 @@ struct Engine
 private:
     template <bool fast>
     void process (float& left, float& right, double amount, double expanse) noexcept;
+    template <bool fast>
+    void writeFrame (double inL, double inR) noexcept;
+    template <bool fast>
+    void readFrame (float& left, float& right) noexcept;
 };

@@ -217,8 +217,9 @@ struct FastMaths
         return (q0 + z4 * q1) + z8 * q2;
     }
 
-    // a times the reciprocal of b: the reciprocal can start as soon as b is
-    // known, so a result that waits on a is ready a division sooner.
+    // a times the reciprocal of b. Divisions are slow and issue one at a time;
+    // a shared or constant reciprocal turns the others into multiplications,
+    // and it can start as soon as b is known.
     static double ratio (double a, double b) noexcept { return a * (1.0 / b); }
 
     // tanh(35 q)/q with one division: (e - 1)/((e + 1) q), e = exp(70 q).
