@@ -65,20 +65,8 @@ void Engine::process (float& left, float& right, double amount, double expanse) 
 
     const double inL = left;
     const double inR = right;
-    if constexpr (fast)
-    {
-        // The output frame depends only on records written in earlier frames
-        // (the sums leave out the zero-weight pair that reaches this frame's
-        // record), so it comes first: its work then overlaps with the long
-        // chain of dependent steps that ends in this frame's record.
-        readFrame<true> (left, right);
-        writeFrame<true> (inL, inR);
-    }
-    else
-    {
-        writeFrame<false> (inL, inR);
-        readFrame<false> (left, right);
-    }
+    writeFrame<fast> (inL, inR);
+    readFrame<fast> (left, right);
 
     if (++writeIndex == delayLine.size())
         writeIndex = 0;
@@ -134,7 +122,6 @@ void Engine::writeFrame (double inL, double inR) noexcept
     const double v = Maths::normalisingGain (subReference) * d;
 
     // Band limit to about 15..76 Hz.
-    const double dcBefore = subDc, low1Before = subLow1, low2Before = subLow2;
     subDc = onePole (v, subDc, subDcCoef);
     const double h = v - subDc;
     subLow1 = onePole (h, subLow1, subLowCoef);
@@ -142,23 +129,7 @@ void Engine::writeFrame (double inL, double inR) noexcept
 
     // The side below 100 Hz loses 0.7 A^2 of itself; the sub goes to both sides.
     const double f = a * (-0.7) * a * sideLow100;
-    double b;
-    if constexpr (fast)
-    {
-        // The three filters are linear in v, so the sub is the previous states'
-        // share plus a constant times v: one multiply-add after v instead of
-        // three filter steps in a row, which shortens the chain of dependent
-        // operations each frame waits for. Same value to rounding.
-        const double lowCoef = subLowCoef;
-        const double keep = 1.0 - lowCoef;
-        const double passDc = 1.0 - subDcCoef;
-        const double fromStates = (keep * low2Before + lowCoef * keep * low1Before) - lowCoef * lowCoef * passDc * dcBefore;
-        b = ((1.5 * fromStates - 0.97 * t) + 1.5 * lowCoef * lowCoef * passDc * v) * a;
-    }
-    else
-    {
-        b = (1.5 * subLow2 - 0.97 * t) * a;
-    }
+    const double b = (1.5 * subLow2 - 0.97 * t) * a;
 
     delayLine.write (writeIndex, { static_cast<float> ((inL + b) + f), static_cast<float> ((inR + b) - f), mid, side - sideLow1500 });
 }

@@ -152,11 +152,10 @@ Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const d
     s.highRight = w.upRight[0] * highPass[0];
     s.shiftedMid = 0.0;
     double hl = 0.0, hr = 0.0, hm = 0.0;
-    // The outermost pair (k = g) has weight 0 in both kernels: left out.
 #if QUELOR_SSE2
-    addTapsSse2 (w, hilbert, highPass, g - 1, hl, hr, hm);
+    addTapsSse2 (w, hilbert, highPass, g, hl, hr, hm);
 #else
-    addTaps (w, hilbert, highPass, 1, g - 1, hl, hr, hm);
+    addTaps (w, hilbert, highPass, 1, g, hl, hr, hm);
 #endif
     s.highLeft += hl;
     s.highRight += hr;
