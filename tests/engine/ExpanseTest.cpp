@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -204,4 +205,28 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
     EXPECT_TRUE (sawDifference);
     // About ln(1e7) time constants of 8 ms after the switch.
     EXPECT_NEAR (firstEqualAfterSwitch - 2000, std::log (1e7) * 0.008 * fs, 3.0);
+}
+
+TEST (Expanse, MonoBusGetsNoWidening)
+{
+    // On a mono bus the processor passes expanse 0 and the same sample twice:
+    // the side, its upper band and every widening term stay exactly 0, while
+    // the sub still reaches the signal.
+    const double fs = 48000.0;
+    auto x = signals::sine (55.0, 0.5, fs, 24000);
+    const auto hiss = signals::noise (0.4, 24000, 13);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] += hiss[n];
+    Engine engine;
+    engine.prepare (fs, 1.0, 0.0);
+    const auto out = runEngine (engine, x, x, 1.0, 0.0);
+    double added = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        ASSERT_EQ (out.left[n], out.right[n]) << n;
+        added = std::max (added, std::abs (out.left[n] - static_cast<float> (x[n])));
+    }
+    EXPECT_EQ (engine.sideLow1500, 0.0);
+    EXPECT_EQ (engine.sideLow100, 0.0);
+    EXPECT_GT (added, 0.1);
 }
