@@ -185,3 +185,53 @@ TEST (CycleDetector, ShallowNegativeSwingsNeverArm)
     EXPECT_TRUE (r.crossings.empty());
     EXPECT_FALSE (r.everActive);
 }
+
+TEST (CycleDetector, PeriodFollowsTheCycleWithinItsLimits)
+{
+    struct Case
+    {
+        double frequency;
+        bool upper;
+        double period;
+    };
+    // Measured periods are kept between the lengths of 195 Hz and 37 Hz cycles.
+    const Case cases[] = {
+        { 40.0, false, fs / 40.0 },
+        { 30.0, false, fs / 37.0 },
+        { 120.0, true, fs / 120.0 },
+        { 200.0, true, fs / 195.0 },
+    };
+    for (const auto& c : cases)
+    {
+        CycleDetector d;
+        d.prepare (fs, c.upper);
+        const auto r = run (d, signals::sine (c.frequency, 0.5, fs, 72000));
+        ASSERT_GT (r.crossings.size(), 10u) << c.frequency;
+        for (size_t i = r.crossings.size() - 8; i < r.crossings.size(); ++i)
+        {
+            EXPECT_NEAR (r.crossings[i] - r.crossings[i - 1], fs / c.frequency, 0.05) << c.frequency;
+            EXPECT_NEAR (r.periodAtCrossing[i], c.period, 0.05) << c.frequency;
+            EXPECT_TRUE (r.activeAtCrossing[i]) << c.frequency;
+            EXPECT_EQ (r.polarityAtCrossing[i], -r.polarityAtCrossing[i - 1]) << c.frequency;
+        }
+    }
+}
+
+TEST (CycleDetector, EnvelopeRisesInMillisecondsAndFallsOverTens)
+{
+    // A 59 Hz tone for half a second, then silence.
+    CycleDetector d;
+    d.prepare (fs, false);
+    auto x = signals::sine (59.0, 0.5, fs, 24000);
+    x.resize (48000, 0.0);
+    const auto r = run (d, x);
+    const double steady = r.envelope[23999];
+    // Within 30 ms the envelope is close to its steady level (the band-pass
+    // itself takes some of that time to ring up).
+    EXPECT_GT (r.envelope[static_cast<size_t> (0.030 * fs)], 0.8 * steady);
+    // After the tone, it falls with a 27 ms time constant: two of them leave
+    // about e^-2 (the filters' own ringing dies away faster).
+    const double later = r.envelope[24000 + static_cast<size_t> (0.054 * fs)];
+    EXPECT_GT (later, 0.08 * steady);
+    EXPECT_LT (later, 0.25 * steady);
+}
