@@ -5,11 +5,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace
 {
 constexpr double fs = 48000.0;
+
+// Gain at frequency of one-pole low-passes at 76 Hz twice, minus a 15 Hz one
+// (the DC removal), as the sub is band-limited.
+double bandLimitGain (double frequency)
+{
+    const auto onePole = [] (double corner, double w)
+    {
+        const double c = -std::expm1 (-2.0 * signals::pi * corner / fs);
+        return c / (1.0 - (1.0 - c) * std::polar (1.0, -w));
+    };
+    const double w = 2.0 * signals::pi * frequency / fs;
+    return std::abs (onePole (76.0, w) * onePole (76.0, w) * (1.0 - onePole (15.0, w)));
+}
 
 // The engine's added low-frequency signal B: output minus the input, which for
 // mono input (no side, so no narrowing) is all the stage adds.
@@ -34,10 +48,9 @@ TEST (LowFrequency, SixtyHertzBringsAThirtyHertzWaveToBothChannels)
     const double at30 = signals::amplitudeAt (b, begin, end, 30.0, fs);
     const double at60 = signals::amplitudeAt (b, begin, end, 60.0, fs);
     const double at90 = signals::amplitudeAt (b, begin, end, 90.0, fs);
-    // A weighty sub: normalised near full scale, then 1.5 x two 76 Hz poles
-    // and the 15 Hz DC removal.
-    EXPECT_GT (at30, 0.8);
-    EXPECT_LT (at30, 1.5);
+    // A weighty sub: normalised to about full scale, then 1.5 x the band
+    // limit (two one-pole low-passes at 76 Hz, a 15 Hz DC removal).
+    EXPECT_NEAR (at30, 1.5 * bandLimitGain (30.0), 0.03);
     EXPECT_GT (at30, 10.0 * at60);
     EXPECT_GT (at30, 10.0 * at90);
     // The input's own 60 Hz passes unchanged.
@@ -155,4 +168,79 @@ TEST (LowFrequency, SideBelowOneHundredHertzNarrowsWithTheSquareOfTheAmount)
         const auto high = runEngine (fs, h, hMinus, amount, 0.0);
         EXPECT_NEAR (signals::amplitudeAt (high.side(), 4800, 9600, 2000.0, fs) / 0.5, 1.0, 0.01 * amount * amount) << amount;
     }
+}
+
+TEST (LowFrequency, SubIsNormalisedButKeepsTheBassLinesDynamics)
+{
+    // Whatever the level of a steady bass, the sub comes out at the same level.
+    for (const double level : { 0.2, 0.9 })
+    {
+        const auto x = signals::sine (60.0, level, fs, 72000);
+        const auto b = addedSignal (runEngine (fs, x, x, 1.0, 0.0), x);
+        EXPECT_NEAR (signals::amplitudeAt (b, 48000, 72000, 30.0, fs), 1.5 * bandLimitGain (30.0), 0.03) << level;
+    }
+
+    // A loud note followed directly by a quiet one: the gain reference is
+    // released over seconds while bass sounds, so the quiet note's sub stays
+    // quiet. With a pause between them (once the detectors' envelopes have
+    // died down) the reference lets go within milliseconds, and the quiet
+    // note gets a full sub again.
+    const auto loud = signals::sine (60.0, 0.5, fs, 48000);
+    // The quiet note fades in over 0.1 s: no attack for the tone generator,
+    // whose baseline triggers would also reset the reference.
+    auto quiet = signals::sine (60.0, 0.05, fs, 48000);
+    for (size_t n = 0; n < 4800; ++n)
+        quiet[n] *= 0.5 - 0.5 * std::cos (signals::pi * static_cast<double> (n) / 4800.0);
+    for (const int pause : { 0, 28800 })
+    {
+        std::vector<double> x (loud);
+        x.resize (x.size() + static_cast<size_t> (pause), 0.0);
+        x.insert (x.end(), quiet.begin(), quiet.end());
+        const auto b = addedSignal (runEngine (fs, x, x, 1.0, 0.0), x);
+        const double loudSub = signals::amplitudeAt (b, 24000, 48000, 30.0, fs);
+        const size_t quietStart = 48000 + static_cast<size_t> (pause);
+        const double quietSub = signals::amplitudeAt (b, quietStart + 24000, quietStart + 48000, 30.0, fs);
+        if (pause == 0)
+        {
+            EXPECT_LT (quietSub, 0.3 * loudSub);
+        }
+        else
+        {
+            EXPECT_GT (quietSub, 0.8 * loudSub);
+        }
+    }
+}
+
+TEST (LowFrequency, AttacksGetTheToneBurstTakenOut)
+{
+    // A smooth 400 Hz attack into silence is too fast for the detectors, so
+    // the addition is mostly the transient tone, subtracted at 0.97 of its
+    // level. (The detectors' faint ringing is normalised up into a little sub
+    // too, hence the tolerance.) A tone generator and detectors fed with the
+    // same mid give the expected burst.
+    std::vector<double> x (24000, 0.0);
+    const auto burst = signals::sine (400.0, 0.6, fs, 960);
+    for (size_t n = 0; n < burst.size(); ++n)
+        x[4800 + n] = burst[n] * (0.5 - 0.5 * std::cos (2.0 * signals::pi * static_cast<double> (n) / 960.0));
+    const auto b = addedSignal (runEngine (fs, x, x, 1.0, 0.0), x);
+
+    CycleDetector low, high;
+    low.prepare (fs, false);
+    high.prepare (fs, true);
+    TransientTone tone;
+    tone.prepare (fs);
+    double largest = 0.0, bt = 0.0, tt = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double mid = static_cast<double> (static_cast<float> (x[n]));
+        high.process (mid);
+        low.process (mid);
+        const double t = tone.process (mid, low.envelope + high.envelope);
+        largest = std::max (largest, std::abs (t));
+        bt += b[n] * t;
+        tt += t * t;
+    }
+    EXPECT_GT (largest, 0.1);
+    // The least-squares scale of the tone within the addition.
+    EXPECT_NEAR (bt / tt, -0.97, 0.1);
 }
