@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the engine alone (no framework) for the plug-in's baseline x86-64
-# target, runs the engine benchmark with repetitions and prints the medians:
-# real-time factor of the engine's own path, of the reference path, and their
-# ratio. Extra arguments go to the benchmark (e.g. --benchmark_filter=rate:48000).
+# target, runs the engine benchmark with repetitions and prints the medians
+# over the repetitions: real-time factors of the engine's own path and of the
+# reference path measured separately, and the same measured block by block
+# in alternation (paired), with their ratio. Extra arguments go to the
+# benchmark (e.g. --benchmark_filter=rate:48000).
 #
 #   bench/engine/run.sh [repetitions]
 set -euo pipefail
@@ -24,13 +26,17 @@ runs = json.load(open(sys.argv[1]))["benchmarks"]
 medians = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
 if not medians:  # a single repetition has no aggregates
     medians = {r["run_name"]: r for r in runs if r.get("run_type") == "iteration"}
-print(f"{'rate':>7} {'expanse':>7} {'engine x':>10} {'reference x':>12} {'ratio':>6} {'engine frames/s':>16}")
+print(f"{'rate':>7} {'expanse':>7} | {'engine x':>9} {'reference x':>11} {'ratio':>6} | {'paired: engine x':>16} {'reference x':>11} {'ratio':>6}")
 for name, r in medians.items():
     if not name.startswith("Engine/"):
         continue
     ref = medians.get(name.replace("Engine/", "EngineReference/", 1))
+    paired = medians.get(name.replace("Engine/", "EnginePaired/", 1))
     parts = dict(p.split(":") for p in name.split("/")[1:])
     fast_x = r["realtime_x"]
     ref_x = ref["realtime_x"] if ref else float("nan")
-    print(f"{parts['rate']:>7} {('on' if parts['expanse'] == '1' else 'off'):>7} {fast_x:10.0f} {ref_x:12.0f} {fast_x / ref_x:6.2f} {r['frames_per_s']:16.3e}")
+    line = f"{parts['rate']:>7} {('on' if parts['expanse'] == '1' else 'off'):>7} | {fast_x:9.0f} {ref_x:11.0f} {fast_x / ref_x:6.2f} |"
+    if paired:
+        line += f" {paired['engine_x']:16.0f} {paired['reference_x']:11.0f} {paired['ratio']:6.2f}"
+    print(line)
 PY
