@@ -9,11 +9,11 @@
 //
 // - LibraryMaths calls the C library, exactly as the arithmetic is written.
 //   It is the reference that tests and benchmarks compare against.
-// - FastMaths is inlined, branch-light polynomial code. The library's sine and
-//   tanh cost more than the whole rest of a frame without the expanse stage.
-//   These kernels agree with the library to a few units in the last place over
-//   the ranges the engine uses (checked by the tests), so the feedback in the
-//   detectors and the tone generator cannot drift apart audibly.
+// - FastMaths is inlined polynomial code, cheaper per call than
+//   the library's general-purpose sine and tanh. It agrees with the library to
+//   within a few units of 1e-16 over the ranges the engine uses (checked by
+//   the tests), so nothing that feeds back in the detectors, the tone
+//   generator or the gain reference can drift apart audibly.
 struct LibraryMaths
 {
     static double sin (double x) noexcept { return std::sin (x); }
