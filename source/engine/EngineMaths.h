@@ -34,7 +34,8 @@ struct LibraryMaths
 
 namespace engine_maths
 {
-// Rounds to the nearest integer (ties to even) without SSE4.1's roundsd,
+// Rounds to the nearest integer (ties to even, in the default rounding mode,
+// which hosts keep) without SSE4.1's roundsd,
 // which the baseline x86-64 target lacks. Valid for |x| < 2^51.
 inline double roundToInteger (double x) noexcept
 {
