@@ -29,8 +29,8 @@ render="$build/tools/render/quelor-render"
 plugin=(--plugin "$destination/QUELOR.vst3")
 "$build/tools/demo/quelor-demo" clip "$demo" > /dev/null
 for strength in 0 40 100; do
-    "$render" "$demo/input.wav" "$demo/strength-$strength.wav" --strength "$strength" --force "${plugin[@]}"
-    "$render" "$demo/input.wav" "$demo/strength-$strength-expanse.wav" --strength "$strength" --expanse on --force "${plugin[@]}"
+    "$render" "$demo/input.wav" "$demo/strength-$strength.wav" --strength "$strength" --bit-depth 32 --force "${plugin[@]}"
+    "$render" "$demo/input.wav" "$demo/strength-$strength-expanse.wav" --strength "$strength" --expanse on --bit-depth 32 --force "${plugin[@]}"
 done
 "$build/tools/demo/quelor-demo" plots "$demo" > /dev/null
 echo "build: demo audio and plots are in $demo"

@@ -19,17 +19,18 @@ TEST (Concurrency, AudioKeepsRunningWhileStateAndParametersChangeOnAnotherThread
 
     std::thread audio ([&]
                        {
-                           auto buffer = testsignals::noise (2, 256, 3);
+                           const auto input = testsignals::noise (2, 256, 3);
+                           juce::AudioBuffer<float> buffer (2, 256);
                            juce::MidiBuffer midi;
                            while (! stop.load())
                            {
+                               buffer.makeCopyOf (input, true);
                                harness.processor.processBlock (buffer, midi);
                                for (int ch = 0; ch < 2; ++ch)
                                    if (! std::isfinite (buffer.getMagnitude (ch, 0, 256)))
                                        finite = false;
                                ++blocks;
-                           }
-                       });
+                           } });
 
     juce::Random random (5);
     auto* strength = harness.processor.parameters.getParameter ("strength");

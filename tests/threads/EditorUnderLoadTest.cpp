@@ -15,14 +15,15 @@ struct AudioThread
     explicit AudioThread (Quelor& processor)
         : thread ([this, &processor]
                   {
-                      auto buffer = testsignals::noise (2, 256, 8);
+                      const auto input = testsignals::noise (2, 256, 8);
+                      juce::AudioBuffer<float> buffer (2, 256);
                       juce::MidiBuffer midi;
                       while (! stop.load())
                       {
+                          buffer.makeCopyOf (input, true);
                           processor.processBlock (buffer, midi);
                           ++blocks;
-                      }
-                  })
+                      } })
     {
     }
 
@@ -51,10 +52,9 @@ juce::Image paintOf (juce::Component& component)
 TEST (EditorUnderLoad, OpensBeforeAnyPrepareAndPaints)
 {
     Quelor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorAndMakeActive());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (paintOf (*editor).isValid());
-    processor.editorBeingDeleted (editor.get());
 }
 
 TEST (EditorUnderLoad, OpeningAndClosingRepeatedlyWhileAudioRuns)
@@ -63,12 +63,11 @@ TEST (EditorUnderLoad, OpeningAndClosingRepeatedlyWhileAudioRuns)
     AudioThread audio (harness.processor);
     for (int i = 0; i < 25; ++i)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditorAndMakeActive());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         harness.set ("strength", static_cast<float> (i * 4));
         pumpMessages (5);
         EXPECT_TRUE (paintOf (*editor).isValid());
-        harness.processor.editorBeingDeleted (editor.get());
     }
     EXPECT_GT (audio.blocks.load(), 0);
 }
@@ -87,7 +86,7 @@ TEST (EditorUnderLoad, StateRestoredFromABackgroundThreadReachesTheOpenEditor)
 
     ProcessorHarness harness (2, 48000.0, 256);
     AudioThread audio (harness.processor);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditorAndMakeActive());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
 
     std::atomic<bool> restoring { true };
@@ -98,8 +97,7 @@ TEST (EditorUnderLoad, StateRestoredFromABackgroundThreadReachesTheOpenEditor)
                                   const auto& block = i % 2 == 0 ? quiet : loud;
                                   harness.processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
                               }
-                              restoring = false;
-                          });
+                              restoring = false; });
     while (restoring.load())
     {
         pumpMessages (2);
@@ -126,5 +124,4 @@ TEST (EditorUnderLoad, StateRestoredFromABackgroundThreadReachesTheOpenEditor)
     };
     visit (*editor);
     EXPECT_TRUE (sawStrength);
-    harness.processor.editorBeingDeleted (editor.get());
 }

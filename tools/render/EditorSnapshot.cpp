@@ -54,7 +54,6 @@ bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& de
 
     auto* peer = editor->getPeer();
     auto picture = peer != nullptr ? grabWindow (reinterpret_cast<::Window> (peer->getNativeHandle()), editor->getWidth(), editor->getHeight()) : juce::Image();
-    plugin.editorBeingDeleted (editor.get());
     editor.reset();
 
     if (! picture.isValid())

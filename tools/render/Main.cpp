@@ -66,6 +66,18 @@ bool applySettings (juce::AudioProcessor& plugin, const RenderOptions& options, 
     return true;
 }
 
+// A VST3 host delivers parameter changes with the next process call. An empty
+// block delivers them without audio; preparing again then starts the plug-in
+// at these settings instead of gliding to them from its defaults.
+void startAtSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    juce::AudioBuffer<float> empty (plugin.getTotalNumInputChannels(), 0);
+    juce::MidiBuffer midi;
+    plugin.processBlock (empty, midi);
+    plugin.releaseResources();
+    plugin.prepareToPlay (sampleRate, blockSize);
+}
+
 float peakOf (const juce::AudioBuffer<float>& buffer)
 {
     float peak = 0.0f;
@@ -129,8 +141,7 @@ int render (const RenderOptions& options)
         return fail (error);
     if (! applySettings (*plugin.instance, options, error))
         return fail (error);
-    // Prepare again so the plug-in starts at these settings instead of gliding to them.
-    plugin.instance->prepareToPlay (audio->sampleRate, options.blockSize);
+    startAtSettings (*plugin.instance, audio->sampleRate, options.blockSize);
 
     const int tailFrames = options.keepTail ? juce::roundToInt (plugin.instance->getTailLengthSeconds() * audio->sampleRate) : 0;
     const double seconds = audio->samples.getNumSamples() / audio->sampleRate;
@@ -150,6 +161,8 @@ int render (const RenderOptions& options)
     if (! writeAudioFileSafely (options.output, rendered, options.bitDepth, error))
         return fail (error);
 
+    if (options.bitDepth < 32 && peakOf (rendered.samples) > 1.0f)
+        std::cerr << "quelor-render: warning: the output peaks above 0 dBFS and is clipped in " << options.bitDepth << "-bit; use --bit-depth 32 to keep it" << std::endl;
     std::cerr << "quelor-render: " << juce::String (seconds, 2) << " s in " << juce::String (elapsed, 2) << " s ("
               << juce::roundToInt (seconds / std::max (elapsed, 1e-6)) << "x real time), peak in " << decibels (peakOf (audio->samples))
               << ", out " << decibels (peakOf (rendered.samples)) << " -> " << options.output.getFullPathName() << std::endl;
