@@ -10,6 +10,7 @@
 // through each path, timed apart with the thread's CPU clock, and the counters
 // are the medians over all blocks (engine_x, reference_x, ratio).
 // bench/engine/run.sh builds this and prints the medians and the ratios.
+#include "FlushDenormals.h"
 #include "ProgramSignal.h"
 #include "engine/Engine.h"
 
@@ -20,27 +21,8 @@
 #include <ctime>
 #include <vector>
 
-#if defined(__SSE__)
-    #include <xmmintrin.h>
-#endif
-
 namespace
 {
-// The host's audio thread runs the engine with denormals flushed to zero (the
-// processor sets this for every block); measure it that way.
-struct FlushDenormals
-{
-#if defined(__SSE__)
-    FlushDenormals()
-        : saved (_mm_getcsr())
-    {
-        _mm_setcsr (saved | 0x8040u);
-    }
-    ~FlushDenormals() { _mm_setcsr (saved); }
-    unsigned int saved;
-#endif
-};
-
 template <bool reference>
 void engineBenchmark (benchmark::State& state)
 {

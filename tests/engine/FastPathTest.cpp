@@ -1,3 +1,4 @@
+#include "FlushDenormals.h"
 #include "ProgramSignal.h"
 #include "Signals.h"
 #include "engine/Engine.h"
@@ -10,27 +11,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE__)
-    #include <xmmintrin.h>
-#endif
-
 namespace
 {
-// The processor runs the engine with denormals flushed to zero; so do these
-// comparisons.
-struct FlushDenormals
-{
-#if defined(__SSE__)
-    FlushDenormals()
-        : saved (_mm_getcsr())
-    {
-        _mm_setcsr (saved | 0x8040u);
-    }
-    ~FlushDenormals() { _mm_setcsr (saved); }
-    unsigned int saved;
-#endif
-};
-
 // Runs the engine's own path and the reference path side by side and returns
 // the largest difference between their outputs.
 template <typename Control>
