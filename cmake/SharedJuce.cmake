@@ -19,7 +19,7 @@ target_compile_definitions(quelor_juce
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_STANDALONE_APPLICATION=0
-        JUCE_MODAL_LOOPS_PERMITTED=0)
+        JUCE_MODAL_LOOPS_PERMITTED=1)
 set_target_properties(quelor_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The module targets are interface libraries whose sources would be compiled

@@ -12,6 +12,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
     # tool chain
     build-essential cmake ninja-build pkg-config ccache dpkg-dev clang-format
+    # sanitizer builds and libFuzzer
+    clang libclang-rt-14-dev
     # the artwork generator: its font and libraries
     fonts-urw-base35
     # test and benchmark libraries

@@ -1,19 +1,48 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything (plug-in, tools,
-# tests) and runs the whole suite, then checks the house style.
+# tests) and runs the whole suite and the style check; then runs the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer (with a bounded libFuzzer
+# run on the state loader) and the threading tests under ThreadSanitizer.
+# QUELOR_SKIP_SANITIZERS=1 stops after the first run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/env.sh"
 
 "$here/setup.sh"
-
-build="${QUELOR_BUILD_DIR:-$quelor_root/build}"
-start=$(date +%s)
-cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" -j "$jobs"
-echo "test: build took $(($(date +%s) - start)) s"
-
 "$here/check-format.sh"
 
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+phase() { echo "== test: $1 ($(($(date +%s) - started)) s so far)"; }
+started=$(date +%s)
+build="${QUELOR_BUILD_DIR:-$quelor_root/build}"
+
+phase "release build"
+cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j "$jobs"
+phase "release tests"
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+[[ "${QUELOR_SKIP_SANITIZERS:-0}" == 1 ]] && exit 0
+
+# The sanitizer builds use clang, which also brings libFuzzer.
+export ASAN_OPTIONS="detect_leaks=0" # the build runs the plug-in to write its manifest
+phase "address and undefined-behaviour sanitizer build"
+cmake -S "$quelor_root" -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUELOR_SANITIZE=address,undefined \
+    -DQUELOR_BUILD_FUZZERS=ON -DQUELOR_BUILD_BENCHMARKS=OFF > /dev/null
+cmake --build "$build-asan" -j "$jobs"
+phase "tests under address and undefined-behaviour sanitizers"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd "$build-asan" && ctest --output-on-failure -j "$jobs" --timeout 900)
+phase "state fuzzing (60 s)"
+corpus=$(mktemp -d)
+"$build-asan/tests/fuzz/quelor_state_fuzzer" -max_total_time=60 -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+rm -rf "$corpus"
+
+phase "thread sanitizer build"
+cmake -S "$quelor_root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUELOR_SANITIZE=thread \
+    -DQUELOR_BUILD_BENCHMARKS=OFF > /dev/null
+cmake --build "$build-tsan" -j "$jobs" --target quelor_thread_tests
+phase "threading tests under thread sanitizer"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$build-tsan/tests/threads/quelor_thread_tests"
+phase "done"

@@ -1,32 +1,59 @@
 #include "Engine.h"
 
+#include "EngineMaths.h"
+#include "ExpanseKernels.h"
+
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
-    // One millisecond of samples, halves rounded away from zero, never below 8
-    // so the expanse kernels keep a useful length at very low rates.
-    int halfLengthFor (double sampleRate)
-    {
-        const auto rounded = static_cast<int> (std::lround (0.001 * sampleRate));
-        return rounded < 8 ? 8 : rounded;
-    }
+// One millisecond of samples, halves rounded away from zero, never below 8
+// so the expanse kernels keep a useful length at very low rates.
+int halfLengthFor (double sampleRate)
+{
+    const auto rounded = static_cast<int> (std::lround (0.001 * sampleRate));
+    return rounded < 8 ? 8 : rounded;
+}
+
+inline double onePole (double input, double state, double coef) noexcept
+{
+    return (input - state) * coef + state;
+}
 }
 
 void Engine::prepare (double sampleRate, double amount, double expanse)
 {
+    const double fs = sampleRate;
     *this = Engine {};
 
     smoothedAmount = amount;
     smoothedExpanse = expanse;
 
-    halfLength = halfLengthFor (sampleRate);
-    delayLine.assign (static_cast<size_t> (2 * halfLength + 1), DelayRecord {});
+    tone.prepare (fs);
+    lowDetector.prepare (fs, false);
+    highDetector.prepare (fs, true);
+    subPeakHoldLength = 0.026 * fs;
+    subPeakRelease = std::exp (-1.0 / (0.008 * fs));
 
-    smoothingCoef = -std::expm1 (-1.0 / (0.008 * sampleRate));
+    halfLength = halfLengthFor (fs);
+    delayLine.allocate (2 * halfLength + 1);
+
+    hilbertKernel = expanse::makeHilbertKernel (fs, halfLength);
+    highPassKernel = expanse::makeHighPassKernel (fs, halfLength);
+
+    subReferenceRelease = std::exp (-1.0 / (4.0 * fs));
+    sideLow100Coef = -std::expm1 (-628.3185307179587 / fs);
+    subLowCoef = -std::expm1 (-477.5220833456485 / fs);
+    subDcCoef = -std::expm1 (-94.24777960769379 / fs);
+    sideLow1500Coef = -std::expm1 (-9424.77796076938 / fs);
+
+    smoothingCoef = -std::expm1 (-1.0 / (0.008 * fs));
 }
 
-void Engine::processSample (float& left, float& right, double amount, double expanse) noexcept
+template <bool fast>
+void Engine::process (float& left, float& right, double amount, double expanse) noexcept
 {
     const double c = smoothingCoef;
     smoothedAmount = (amount - smoothedAmount) * c + smoothedAmount;
@@ -38,17 +65,109 @@ void Engine::processSample (float& left, float& right, double amount, double exp
 
     const double inL = left;
     const double inR = right;
+    writeFrame<fast> (inL, inR);
+    readFrame<fast> (left, right);
 
-    const int length = static_cast<int> (delayLine.size());
-    DelayRecord& written = delayLine[static_cast<size_t> (writeIndex)];
-    written.left = static_cast<float> (inL);
-    written.right = static_cast<float> (inR);
-
-    const int centre = (writeIndex - halfLength + length) % length;
-    const DelayRecord& out = delayLine[static_cast<size_t> (centre)];
-    left = out.left;
-    right = out.right;
-
-    if (++writeIndex == length)
+    if (++writeIndex == delayLine.size())
         writeIndex = 0;
+}
+
+// Everything before the delay line: the side filters, the sub and the
+// low-side narrowing, and the record for this frame.
+template <bool fast>
+void Engine::writeFrame (double inL, double inR) noexcept
+{
+    using Maths = std::conditional_t<fast, FastMaths, LibraryMaths>;
+    const double a = smoothedAmount;
+
+    const double mid = (inL + inR) * 0.5;
+    const double side = (inL - inR) * 0.5;
+
+    sideLow100 = onePole (side, sideLow100, sideLow100Coef);
+    sideLow1500 = onePole (side, sideLow1500, sideLow1500Coef);
+
+    // --- Low-frequency signal -------------------------------------------
+    const double d = fast ? highDetector.process (mid) + lowDetector.process (mid)
+                          : highDetector.processReference (mid) + lowDetector.processReference (mid);
+
+    // Peak follower with a 26 ms hold, so that the gain does not pump within
+    // one cycle of the sub.
+    const double magnitude = std::abs (d);
+    if (magnitude >= 0.995 * subPeak)
+    {
+        subPeakHold = subPeakHoldLength;
+        subPeak = std::max (magnitude, 0.99999 * subPeak);
+    }
+    else if (subPeakHold > 0.0)
+    {
+        subPeakHold = subPeakHold - 1.0;
+    }
+    else
+    {
+        subPeak = std::max (subPeak * subPeakRelease, magnitude);
+    }
+
+    const double level = lowDetector.envelope + highDetector.envelope;
+    const double t = fast ? tone.process (mid, level) : tone.processReference (mid, level);
+
+    // Gain reference: released over 4 s while bass sounds, so that the sub keeps
+    // the shape of the bass line; over 8 ms when the bass has gone. An attack
+    // measured against a quiet baseline restarts it from the current peak.
+    if (tone.firedOnBaseline)
+        subReference = subPeak;
+    const double r = level < 0.00012 ? subPeakRelease : subReferenceRelease;
+    subReference = std::max (subReference * r, subPeak);
+
+    // Soft-limited normalisation: |v| <= 1 because |d| <= subPeak <= subReference.
+    const double v = Maths::normalisingGain (subReference) * d;
+
+    // Band limit to about 15..76 Hz.
+    subDc = onePole (v, subDc, subDcCoef);
+    const double h = v - subDc;
+    subLow1 = onePole (h, subLow1, subLowCoef);
+    subLow2 = onePole (subLow1, subLow2, subLowCoef);
+
+    // The side below 100 Hz loses 0.7 A^2 of itself; the sub goes to both sides.
+    const double f = a * (-0.7) * a * sideLow100;
+    const double b = (1.5 * subLow2 - 0.97 * t) * a;
+
+    delayLine.write (writeIndex, { static_cast<float> ((inL + b) + f), static_cast<float> ((inR + b) - f), mid, side - sideLow1500 });
+}
+
+// The output frame: the centre record plus the expanse stage's terms.
+template <bool fast>
+void Engine::readFrame (float& left, float& right) noexcept
+{
+    const double a = smoothedAmount;
+    const double e = smoothedExpanse;
+    // The record written G frames ago.
+    const int n = delayLine.size();
+    const int centre = writeIndex >= halfLength ? writeIndex - halfLength : writeIndex - halfLength + n;
+    const DelayRecord out = delayLine[centre];
+
+    const double ae = a * e;
+    double w = 0.0;
+    double highL = 0.0;
+    double highR = 0.0;
+    if (ae > 1e-7)
+    {
+        const expanse::Sums s = fast ? expanse::sumsFast (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength)
+                                     : expanse::sumsReference (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength);
+        w = ((a * 0.49) * out.sideHigh + s.shiftedMid * 0.51) * ae;
+        highL = s.highLeft;
+        highR = s.highRight;
+    }
+    const double lift = ae * 0.122;
+    left = static_cast<float> ((out.left + w) + highL * lift);
+    right = static_cast<float> ((out.right - w) + highR * lift);
+}
+
+void Engine::processSample (float& left, float& right, double amount, double expanse) noexcept
+{
+    process<true> (left, right, amount, expanse);
+}
+
+void Engine::processSampleReference (float& left, float& right, double amount, double expanse) noexcept
+{
+    process<false> (left, right, amount, expanse);
 }

@@ -21,7 +21,7 @@ inline juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 se
 inline float maxDelayedDifference (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int channel, int delay, int from = 0)
 {
     float worst = 0.0f;
-    for (int i = from; i + delay < output.getNumSamples(); ++i)
+    for (int i = from; i < input.getNumSamples() && i + delay < output.getNumSamples(); ++i)
         worst = std::max (worst, std::abs (output.getSample (channel, i + delay) - input.getSample (channel, i)));
     return worst;
 }

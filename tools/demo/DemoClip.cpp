@@ -58,12 +58,12 @@ juce::AudioBuffer<float> makeDemoClip (double sampleRate, double seconds)
         const double bassFrequency = bassNotes[beatIndex % 8];
         bassPhase = std::fmod (bassPhase + twoPi * bassFrequency / sampleRate, twoPi);
         const double bassEnvelope = std::exp (-inBeat * 3.0) * std::min (1.0, inBeat * 200.0);
-        const double bass = 0.42 * bassEnvelope * (std::sin (bassPhase) + 0.25 * std::sin (2.0 * bassPhase));
+        const double bass = 0.3 * bassEnvelope * (std::sin (bassPhase) + 0.25 * std::sin (2.0 * bassPhase));
 
         // Kick on every beat: a falling sine sweep with a click.
         const double kickFrequency = 48.0 + 140.0 * std::exp (-inBeat * 30.0);
         kickPhase = inBeat < 1.0 / sampleRate ? 0.0 : kickPhase + twoPi * kickFrequency / sampleRate;
-        const double kick = 0.5 * std::exp (-inBeat * 9.0) * std::sin (kickPhase);
+        const double kick = 0.3 * std::exp (-inBeat * 9.0) * std::sin (kickPhase);
 
         // Pad: detuned pairs spread left and right, so the image is wide down to 70 Hz.
         const double root = padRoots[(beatIndex / 4) % 4];

@@ -8,7 +8,10 @@ const juce::Colour background { 0xff15181c }, grid { 0xff2c333a }, text { 0xffd2
 
 juce::String frequencyText (double hz)
 {
-    return hz >= 1000.0 ? juce::String (hz / 1000.0, hz >= 10000.0 ? 0 : 1).trimCharactersAtEnd (".0") + "k" : juce::String (juce::roundToInt (hz));
+    if (hz < 1000.0)
+        return juce::String (juce::roundToInt (hz));
+    const double kilo = hz / 1000.0;
+    return (kilo == std::floor (kilo) ? juce::String (juce::roundToInt (kilo)) : juce::String (kilo, 1)) + "k";
 }
 }
 
@@ -53,7 +56,7 @@ juce::Image FrequencyPlot::draw (int width, int height) const
         const float x = xOf (hz);
         for (float y = area.getY(); y < area.getBottom(); y += 8.0f)
             g.drawVerticalLine (juce::roundToInt (x), y, std::min (y + 4.0f, area.getBottom()));
-        g.drawText (note, juce::Rectangle<float> (x + 4.0f, area.getY() + 4.0f, 200.0f, 18.0f), juce::Justification::centredLeft);
+        g.drawText (note, juce::Rectangle<float> (x + 4.0f, area.getY() + 4.0f, 320.0f, 18.0f), juce::Justification::centredLeft);
     }
 
     g.saveState();

@@ -68,14 +68,15 @@ int makePlots (const juce::File& folder)
     const Rendering renderings[] = {
         { "input.wav", "input", 0xff9aa4ad },
         { "strength-40.wav", "Strength 40", 0xffe0a040 },
-        { "strength-100.wav", "Strength 100", 0xffff6a1a },
+        // Drawn last so it stays visible where Expanse changes nothing (below 1 kHz).
         { "strength-100-expanse.wav", "Strength 100, Expanse on", 0xff35c8ff },
+        { "strength-100.wav", "Strength 100", 0xffff6a1a },
     };
 
-    FrequencyPlot spectrum { "Level by frequency: the octave-down sub signal", "level (dB)" };
+    FrequencyPlot spectrum { "Level by frequency: the octave-down sub signal", "level (dB, 0 = full-scale sine)" };
     FrequencyPlot width { "Stereo width by frequency: side level relative to mid", "side / mid (dB)" };
-    spectrum.lowValue = -50.0;
-    spectrum.highValue = 50.0;
+    spectrum.lowValue = -100.0;
+    spectrum.highValue = 0.0;
     width.lowValue = -40.0;
     width.highValue = 10.0;
     width.valueStep = 5.0;
@@ -90,7 +91,7 @@ int makePlots (const juce::File& folder)
         const auto audio = readAudioFile (folder.getChildFile (rendering.file), error);
         if (! audio)
             return fail (error);
-        const auto spectra = measureSpectra (audio->samples, audio->sampleRate);
+        const auto spectra = measureSpectra (audio->samples, audio->sampleRate, 15);
         spectrum.binWidth = width.binWidth = spectra.binWidth;
         const auto mid = smoothedDecibels (spectra.mid, spectra.binWidth);
         spectrum.curves.push_back ({ rendering.label, juce::Colour (rendering.colour), smoothedDecibels (spectra.left, spectra.binWidth) });

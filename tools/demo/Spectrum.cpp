@@ -76,7 +76,12 @@ Spectra measureSpectra (const juce::AudioBuffer<float>& stereo, double sampleRat
         }
     }
 
-    const double scale = frames > 0 ? 1.0 / frames : 0.0;
+    // Scaled so that a full-scale sine reads 0 dB in its bin: |X| of a sine of
+    // amplitude a under the window is a times half the window's sum.
+    double windowSum = 0.0;
+    for (const double w : window)
+        windowSum += w;
+    const double scale = frames > 0 ? 4.0 / (windowSum * windowSum * frames) : 0.0;
     for (auto* spectrum : { &result.mid, &result.side, &result.left })
         for (auto& power : *spectrum)
             power *= scale;

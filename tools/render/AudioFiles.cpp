@@ -45,19 +45,21 @@ std::optional<AudioFile> readAudioFile (const juce::File& file, juce::String& er
     return audio;
 }
 
-bool isWritableAudioFile (const juce::File& file)
+juce::String whyNotWritable (const juce::File& file, int bitDepth)
 {
-    return formatFor (file) != nullptr;
+    const auto format = formatFor (file);
+    if (format == nullptr)
+        return "unsupported output format: " + file.getFileName() + " (use .wav, .aif or .aiff)";
+    if (! format->getPossibleBitDepths().contains (bitDepth))
+        return format->getFormatName() + " cannot hold " + juce::String (bitDepth) + "-bit samples (32-bit float needs .wav)";
+    return {};
 }
 
 bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio, int bitDepth, juce::String& error)
 {
-    auto format = formatFor (destination);
-    if (format == nullptr)
-    {
-        error = "unsupported output format: " + destination.getFileName() + " (use .wav, .aif or .aiff)";
+    if (error = whyNotWritable (destination, bitDepth); error.isNotEmpty())
         return false;
-    }
+    auto format = formatFor (destination);
 
     const auto temporary = destination.getSiblingFile ("." + destination.getFileName() + ".partial").getNonexistentSibling();
     bool written = false;
@@ -69,10 +71,13 @@ bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio
             if (writer != nullptr)
             {
                 stream.release(); // the writer owns it now
-                written = writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()) && writer->flush();
+                written = writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples());
             }
         }
     }
+    // The writers finish their headers when destroyed; a full disk shows as a short file.
+    const auto dataBytes = static_cast<juce::int64> (audio.samples.getNumSamples()) * audio.samples.getNumChannels() * (bitDepth / 8);
+    written = written && temporary.getSize() >= dataBytes;
 
     if (! written || ! temporary.moveFileTo (destination))
     {

@@ -12,8 +12,10 @@ struct AudioFile
 // Reads the whole file; on failure returns nothing and sets error.
 std::optional<AudioFile> readAudioFile (const juce::File& file, juce::String& error);
 
-// True if the file name's extension is one quelor-render can write.
-bool isWritableAudioFile (const juce::File& file);
+// Explains why a file of this name cannot hold samples of this bit depth (an
+// unknown extension, or 32 bits in AIFF, which has no floating point), or
+// returns an empty string when it can.
+juce::String whyNotWritable (const juce::File& file, int bitDepth);
 
 // Writes the samples to a temporary file beside destination and renames it to
 // destination only when everything was written, so that a failure never leaves

@@ -1,10 +1,12 @@
 // quelor-render: renders audio files offline through a VST3 plug-in.
 #include "AudioFiles.h"
+#include "EditorSnapshot.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
 #include "host/PluginHost.h"
 
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -64,6 +66,18 @@ bool applySettings (juce::AudioProcessor& plugin, const RenderOptions& options, 
     return true;
 }
 
+// A VST3 host delivers parameter changes with the next process call. An empty
+// block delivers them without audio; preparing again then starts the plug-in
+// at these settings instead of gliding to them from its defaults.
+void startAtSettings (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    juce::AudioBuffer<float> empty (plugin.getTotalNumInputChannels(), 0);
+    juce::MidiBuffer midi;
+    plugin.processBlock (empty, midi);
+    plugin.releaseResources();
+    plugin.prepareToPlay (sampleRate, blockSize);
+}
+
 float peakOf (const juce::AudioBuffer<float>& buffer)
 {
     float peak = 0.0f;
@@ -92,13 +106,25 @@ struct ProgressBar
     int lastPercent = -1;
 };
 
+int snapshot (const RenderOptions& options)
+{
+    juce::String error;
+    auto plugin = host::loadVst3 (options.plugin, 48000.0, options.blockSize, 2, error);
+    if (plugin.instance == nullptr)
+        return fail (error);
+    if (! applySettings (*plugin.instance, options, error) || ! saveEditorSnapshot (*plugin.instance, options.snapshot, options.snapshotWidth, error))
+        return fail (error);
+    std::cerr << "quelor-render: editor picture -> " << options.snapshot.getFullPathName() << std::endl;
+    return 0;
+}
+
 int render (const RenderOptions& options)
 {
     if (options.input.getFullPathName() == options.output.getFullPathName()
         || (options.output.exists() && options.input.exists() && options.output.getLinkedTarget() == options.input.getLinkedTarget()))
         return fail ("the output must not be the input file");
-    if (! isWritableAudioFile (options.output))
-        return fail ("unsupported output format: " + options.output.getFileName() + " (use .wav, .aif or .aiff)");
+    if (const auto why = whyNotWritable (options.output, options.bitDepth); why.isNotEmpty())
+        return fail (why);
     if (options.output.exists() && ! options.force)
         return fail ("output exists: " + options.output.getFullPathName() + " (use --force to overwrite)");
 
@@ -115,14 +141,14 @@ int render (const RenderOptions& options)
         return fail (error);
     if (! applySettings (*plugin.instance, options, error))
         return fail (error);
-    // Prepare again so the plug-in starts at these settings instead of gliding to them.
-    plugin.instance->prepareToPlay (audio->sampleRate, options.blockSize);
+    startAtSettings (*plugin.instance, audio->sampleRate, options.blockSize);
 
     const int tailFrames = options.keepTail ? juce::roundToInt (plugin.instance->getTailLengthSeconds() * audio->sampleRate) : 0;
     const double seconds = audio->samples.getNumSamples() / audio->sampleRate;
     ProgressBar bar;
     std::function<void (double)> progress;
-    if (seconds > 5.0)
+    // A bar only helps a person watching a terminal and a long file.
+    if (seconds > 5.0 && isatty (STDERR_FILENO))
         progress = std::ref (bar);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -135,8 +161,10 @@ int render (const RenderOptions& options)
     if (! writeAudioFileSafely (options.output, rendered, options.bitDepth, error))
         return fail (error);
 
+    if (options.bitDepth < 32 && peakOf (rendered.samples) > 1.0f)
+        std::cerr << "quelor-render: warning: the output peaks above 0 dBFS and is clipped in " << options.bitDepth << "-bit; use --bit-depth 32 to keep it" << std::endl;
     std::cerr << "quelor-render: " << juce::String (seconds, 2) << " s in " << juce::String (elapsed, 2) << " s ("
-              << juce::String (seconds / std::max (elapsed, 1e-6), 0) << "x real time), peak in " << decibels (peakOf (audio->samples))
+              << juce::roundToInt (seconds / std::max (elapsed, 1e-6)) << "x real time), peak in " << decibels (peakOf (audio->samples))
               << ", out " << decibels (peakOf (rendered.samples)) << " -> " << options.output.getFullPathName() << std::endl;
     return 0;
 }
@@ -163,6 +191,6 @@ int main (int argc, char** argv)
     if (options->rendersAudio())
         result = render (*options);
     if (result == 0 && options->snapshot != juce::File())
-        result = fail ("--snapshot is not available yet");
+        result = snapshot (*options);
     return result;
 }

@@ -1,0 +1,138 @@
+// Engine benchmark: the engine on a programme signal (bass line, kick drums,
+// noise-band highs) at Strength 100, Expanse off and on, at 44.1, 48, 96 and
+// 192 kHz, through the engine's own path (Engine) and the straightforward
+// reference path (EngineReference) in the same run. Each iteration processes
+// one 10 ms block frame by frame, as the processor does. Counters:
+//   frames_per_s  frames processed per second of CPU time;
+//   realtime_x    seconds of audio processed per second of CPU time.
+// The ratio of the two paths' figures is the one that survives a busy machine;
+// EnginePaired measures it most robustly: every iteration runs one block
+// through each path, timed apart with the thread's CPU clock, and the counters
+// are the medians over all blocks (engine_x, reference_x, ratio).
+// bench/engine/run.sh builds this and prints the medians and the ratios.
+#include "FlushDenormals.h"
+#include "ProgramSignal.h"
+#include "engine/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+namespace
+{
+template <bool reference>
+void engineBenchmark (benchmark::State& state)
+{
+    const double sampleRate = static_cast<double> (state.range (0));
+    const double expanse = static_cast<double> (state.range (1));
+    const auto block = static_cast<size_t> (std::lround (0.01 * sampleRate));
+    const ProgramSignal signal (sampleRate, static_cast<int> (200 * block)); // two seconds, looped
+
+    Engine engine;
+    engine.prepare (sampleRate, 1.0, expanse);
+    const FlushDenormals flush;
+
+    size_t start = 0;
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (size_t n = start; n < start + block; ++n)
+        {
+            float l = signal.left[n];
+            float r = signal.right[n];
+            if constexpr (reference)
+                engine.processSampleReference (l, r, 1.0, expanse);
+            else
+                engine.processSample (l, r, 1.0, expanse);
+            sum += l + r;
+        }
+        benchmark::DoNotOptimize (sum);
+        start += block;
+        if (start == signal.left.size())
+            start = 0;
+    }
+
+    const auto frames = static_cast<double> (state.iterations()) * static_cast<double> (block);
+    state.counters["frames_per_s"] = benchmark::Counter (frames, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+}
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
+double median (std::vector<double> v)
+{
+    std::nth_element (v.begin(), v.begin() + static_cast<std::ptrdiff_t> (v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Both paths on the same blocks, alternating, each block timed on its own.
+void pairedBenchmark (benchmark::State& state)
+{
+    const double sampleRate = static_cast<double> (state.range (0));
+    const double expanse = static_cast<double> (state.range (1));
+    const auto block = static_cast<size_t> (std::lround (0.01 * sampleRate));
+    const ProgramSignal signal (sampleRate, static_cast<int> (200 * block));
+
+    Engine fast, reference;
+    fast.prepare (sampleRate, 1.0, expanse);
+    reference.prepare (sampleRate, 1.0, expanse);
+    const FlushDenormals flush;
+
+    std::vector<double> fastSeconds, referenceSeconds;
+    size_t start = 0;
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        const double t0 = threadSeconds();
+        for (size_t n = start; n < start + block; ++n)
+        {
+            float l = signal.left[n], r = signal.right[n];
+            fast.processSample (l, r, 1.0, expanse);
+            sum += l + r;
+        }
+        const double t1 = threadSeconds();
+        for (size_t n = start; n < start + block; ++n)
+        {
+            float l = signal.left[n], r = signal.right[n];
+            reference.processSampleReference (l, r, 1.0, expanse);
+            sum += l + r;
+        }
+        const double t2 = threadSeconds();
+        benchmark::DoNotOptimize (sum);
+        fastSeconds.push_back (t1 - t0);
+        referenceSeconds.push_back (t2 - t1);
+        start += block;
+        if (start == signal.left.size())
+            start = 0;
+    }
+
+    const double blockSeconds = static_cast<double> (block) / sampleRate;
+    const double fastMedian = median (fastSeconds), referenceMedian = median (referenceSeconds);
+    state.counters["engine_x"] = blockSeconds / fastMedian;
+    state.counters["reference_x"] = blockSeconds / referenceMedian;
+    state.counters["ratio"] = referenceMedian / fastMedian;
+    state.counters["engine_frames_per_s"] = static_cast<double> (block) / fastMedian;
+}
+
+void rates (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "rate", "expanse" });
+    for (const long rate : { 44100L, 48000L, 96000L, 192000L })
+        for (const long expanse : { 0L, 1L })
+            b->Args ({ rate, expanse });
+}
+}
+
+BENCHMARK_TEMPLATE (engineBenchmark, false)->Name ("Engine")->Apply (rates);
+BENCHMARK_TEMPLATE (engineBenchmark, true)->Name ("EngineReference")->Apply (rates);
+BENCHMARK (pairedBenchmark)->Name ("EnginePaired")->Apply (rates);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,108 @@
+#include "CycleDetector.h"
+
+#include "EngineMaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CycleDetector::prepare (double fs, bool upperBand) noexcept
+{
+    *this = CycleDetector {};
+    armed = false;
+    active = false;
+
+    sampleRate = fs;
+    baseFrequency = upperBand ? 96.0 : 59.0;
+    polarity = 1.0;
+    period = fs / baseFrequency;
+
+    // Two identical band-pass stages, Q 1.25, unity gain at the centre.
+    const double w = baseFrequency * 6.283185307179586 / fs;
+    const double alpha = std::sin (w) / 2.5;
+    b0 = alpha / (1.0 + alpha);
+    a1 = std::cos (w) * (-2.0) / (1.0 + alpha);
+    a2 = (1.0 - alpha) / (1.0 + alpha);
+
+    attack = -std::expm1 (-1.0 / (0.002 * fs));
+    release = -std::expm1 (-1.0 / (0.027 * fs));
+}
+
+template <typename Maths>
+double CycleDetector::processWith (double x) noexcept
+{
+    // Two band-pass stages in transposed direct form II.
+    const double y1 = b0 * x + stage1Z1;
+    stage1Z1 = stage1Z2 - a1 * y1;
+    stage1Z2 = (-b0) * x - a2 * y1;
+
+    const double y2 = b0 * y1 + stage2Z1;
+    stage2Z1 = stage2Z2 - a1 * y2;
+    stage2Z2 = (-b0) * y1 - a2 * y2;
+
+    const double magnitude = std::abs (y2);
+    if (magnitude > envelope)
+        envelope = (magnitude - envelope) * attack + envelope;
+    else
+        envelope = (magnitude - envelope) * release + envelope;
+
+    sinceCrossing = std::min (sampleRate, sinceCrossing + 1.0);
+
+    // A crossing only counts after a clear negative swing, so that noise
+    // around zero cannot produce one.
+    const double threshold = std::max (0.035 * envelope, 2.5e-5);
+    if (y2 < -threshold)
+        armed = true;
+
+    if (armed && previous <= 0.0 && y2 > 0.0)
+    {
+        // Linear interpolation places the crossing between the two samples.
+        const double frac = y2 / (y2 - previous);
+        const double interval = sinceCrossing - frac;
+
+        if (interval >= sampleRate / 215.0)
+        {
+            if (active)
+            {
+                polarity = -polarity;
+                period = std::clamp (interval, sampleRate / 195.0, sampleRate / 37.0);
+            }
+            else
+            {
+                // A fresh start has no measured cycle yet: use the band's own.
+                period = sampleRate / baseFrequency;
+                polarity = 1.0;
+            }
+            active = true;
+        }
+        else
+        {
+            active = false;
+        }
+
+        sinceCrossing = frac;
+        armed = false;
+    }
+
+    previous = y2;
+
+    if (sinceCrossing > 0.045 * sampleRate || envelope < 2e-5)
+        active = false;
+
+    if (! active)
+        return 0.0;
+
+    const double ph = std::min (Maths::ratio (sinceCrossing, period), 1.0) * 3.141592653589793;
+    // Faster cycles weigh less: full weight up to 116 Hz, falling to 0.07.
+    const double m = std::clamp (Maths::ratio (186.0 - Maths::ratio (sampleRate, period), 70.0), 0.07, 1.0);
+    return Maths::sinUpToPi (ph) * polarity * envelope * m;
+}
+
+double CycleDetector::process (double x) noexcept
+{
+    return processWith<FastMaths> (x);
+}
+
+double CycleDetector::processReference (double x) noexcept
+{
+    return processWith<LibraryMaths> (x);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Follows the cycles of one low band of a signal and synthesises a signal one
+// octave lower: after each accepted upward zero crossing it emits half a sine
+// lasting one measured cycle, with the sign flipping from crossing to crossing.
+// A steady cycle of frequency f thus becomes a wave of f/2 shaped by the band's
+// envelope, weighted towards the lowest frequencies.
+//
+// The engine runs two of them on the mid signal, on bands centred on 59 Hz and
+// 96 Hz, sums their outputs and reads their envelopes.
+struct CycleDetector
+{
+    // Resets every field and sets the coefficients for sampleRate (> 0);
+    // upperBand selects the 96 Hz band, otherwise 59 Hz.
+    void prepare (double sampleRate, bool upperBand) noexcept;
+
+    // Advances by one input sample and returns the synthesised sample. This is
+    // the path the engine runs; its sine is a fast kernel that matches the
+    // library's to within a few units in the last place.
+    double process (double x) noexcept;
+
+    // The same arithmetic with the C library's sine: the reference that the
+    // fast path is tested and benchmarked against.
+    double processReference (double x) noexcept;
+
+    double sampleRate = 0.0;
+    double baseFrequency = 0.0;
+    double b0 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+    double attack = 0.0;
+    double release = 0.0;
+    double sinceCrossing = 0.0;
+    double period = 0.0;
+    double stage1Z1 = 0.0;
+    double stage2Z1 = 0.0;
+    double stage1Z2 = 0.0;
+    double stage2Z2 = 0.0;
+    double envelope = 0.0;
+    double previous = 0.0;
+    double polarity = 1.0;
+    bool armed = false;
+    bool active = false;
+
+private:
+    template <typename Maths>
+    double processWith (double x) noexcept;
+};

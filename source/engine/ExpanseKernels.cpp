@@ -1,0 +1,165 @@
+#include "ExpanseKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define QUELOR_SSE2 1
+#else
+    #define QUELOR_SSE2 0
+#endif
+
+namespace expanse
+{
+namespace
+{
+    const double pi = std::acos (-1.0);
+
+    // Hann window over taps -G..G, zero at the outermost taps.
+    double window (int k, int g) noexcept { return 0.5 * std::cos (k * pi / g) + 0.5; }
+}
+
+std::vector<double> makeHilbertKernel (double fs, int g)
+{
+    std::vector<double> kernel (static_cast<size_t> (g + 1), 0.0);
+    const double high = std::min (0.47 * fs, 19000.0) * (2.0 * pi) / fs;
+    const double low = 9424.77796076938 / fs;
+    for (int k = 1; k <= g; ++k)
+        kernel[static_cast<size_t> (k)] = (std::cos (k * high) - std::cos (k * low)) * window (k, g) / (k * pi);
+    return kernel;
+}
+
+std::vector<double> makeHighPassKernel (double fs, int g)
+{
+    std::vector<double> kernel (static_cast<size_t> (g + 1), 0.0);
+    const double a = std::min (0.22 * fs, 6000.0) * (2.0 * pi) / fs;
+    const double b = std::min (0.46 * fs, 15500.0) * (2.0 * pi) / fs;
+    for (int k = 1; k <= g; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        kernel[i] = (std::cos (k * b) - std::cos (k * a)) * window (k, g) / (k * pi * k * (b - a));
+        // The centre tap makes the symmetric kernel's taps sum to zero:
+        // no gain at 0 Hz whatever the windowing did.
+        kernel[0] = kernel[0] - 2.0 * kernel[i];
+    }
+    return kernel;
+}
+
+Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
+{
+    const int n = line.size();
+    const DelayRecord c = line[centre];
+    Sums s;
+    s.highLeft = c.left * highPass[0];
+    s.highRight = c.right * highPass[0];
+    s.shiftedMid = 0.0;
+    int up = centre;
+    int dn = centre;
+    for (int k = 1; k <= g; ++k)
+    {
+        if (++up == n)
+            up = 0;
+        if (--dn < 0)
+            dn = n - 1;
+        const DelayRecord u = line[up];
+        const DelayRecord d = line[dn];
+        // Pair sums in single precision, as the samples are stored.
+        s.highLeft += static_cast<double> (u.left + d.left) * highPass[k];
+        s.highRight += static_cast<double> (u.right + d.right) * highPass[k];
+        // Older minus newer.
+        s.shiftedMid += (d.mid - u.mid) * hilbert[k];
+    }
+    return s;
+}
+
+namespace
+{
+    // The two halves of the window around a centre, both running away from
+    // it: up[k] is the record k frames newer, down[k] the one k frames older.
+    struct Window
+    {
+        const float* upLeft;
+        const float* upRight;
+        const double* upMid;
+        const float* downLeft;
+        const float* downRight;
+        const double* downMid;
+    };
+
+    // Taps first..last, one at a time, into the given partial sums.
+    inline void addTaps (const Window& w, const double* hilbert, const double* highPass, int first, int last, double& hl, double& hr, double& hm) noexcept
+    {
+        for (int k = first; k <= last; ++k)
+        {
+            hl += static_cast<double> (w.upLeft[k] + w.downLeft[k]) * highPass[k];
+            hr += static_cast<double> (w.upRight[k] + w.downRight[k]) * highPass[k];
+            hm += (w.downMid[k] - w.upMid[k]) * hilbert[k];
+        }
+    }
+
+#if QUELOR_SSE2
+    // Two doubles per vector (the baseline x86-64 instruction set), four taps
+    // per step, and two accumulators per sum so that consecutive additions
+    // need not wait for each other. Four-wide AVX2 was measured no faster on
+    // the test machine (a server processor) for these short sums, so this is
+    // the only vector path.
+    void addTapsSse2 (const Window& w, const double* hilbert, const double* highPass, int last, double& hl, double& hr, double& hm) noexcept
+    {
+        __m128d accL0 = _mm_setzero_pd(), accR0 = _mm_setzero_pd(), accM0 = _mm_setzero_pd();
+        __m128d accL1 = _mm_setzero_pd(), accR1 = _mm_setzero_pd(), accM1 = _mm_setzero_pd();
+        int k = 1;
+        for (; k + 3 <= last; k += 4)
+        {
+            // Pair sums in single precision, then widened two at a time.
+            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.upLeft + k), _mm_loadu_ps (w.downLeft + k));
+            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.upRight + k), _mm_loadu_ps (w.downRight + k));
+            const __m128d hp01 = _mm_loadu_pd (highPass + k);
+            const __m128d hp23 = _mm_loadu_pd (highPass + k + 2);
+            accL0 = _mm_add_pd (accL0, _mm_mul_pd (_mm_cvtps_pd (pairL), hp01));
+            accL1 = _mm_add_pd (accL1, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairL, pairL)), hp23));
+            accR0 = _mm_add_pd (accR0, _mm_mul_pd (_mm_cvtps_pd (pairR), hp01));
+            accR1 = _mm_add_pd (accR1, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairR, pairR)), hp23));
+
+            const __m128d d01 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k), _mm_loadu_pd (w.upMid + k));
+            const __m128d d23 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k + 2), _mm_loadu_pd (w.upMid + k + 2));
+            accM0 = _mm_add_pd (accM0, _mm_mul_pd (d01, _mm_loadu_pd (hilbert + k)));
+            accM1 = _mm_add_pd (accM1, _mm_mul_pd (d23, _mm_loadu_pd (hilbert + k + 2)));
+        }
+        double l[2], r[2], m[2];
+        _mm_storeu_pd (l, _mm_add_pd (accL0, accL1));
+        _mm_storeu_pd (r, _mm_add_pd (accR0, accR1));
+        _mm_storeu_pd (m, _mm_add_pd (accM0, accM1));
+        double tl = l[0] + l[1], tr = r[0] + r[1], tm = m[0] + m[1];
+        addTaps (w, hilbert, highPass, k, last, tl, tr, tm);
+        hl += tl;
+        hr += tr;
+        hm += tm;
+    }
+#endif
+}
+
+Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
+{
+    // In the mirrored arrays the records after the centre start at centre, and
+    // those before it start at size() - 1 - centre in the reversed arrays.
+    const auto up = static_cast<size_t> (centre);
+    const auto down = static_cast<size_t> (line.size() - 1 - centre);
+    const Window w { line.left.data() + up, line.right.data() + up, line.mid.data() + up, line.leftReversed.data() + down, line.rightReversed.data() + down, line.midReversed.data() + down };
+
+    Sums s;
+    s.highLeft = w.upLeft[0] * highPass[0];
+    s.highRight = w.upRight[0] * highPass[0];
+    s.shiftedMid = 0.0;
+    double hl = 0.0, hr = 0.0, hm = 0.0;
+#if QUELOR_SSE2
+    addTapsSse2 (w, hilbert, highPass, g, hl, hr, hm);
+#else
+    addTaps (w, hilbert, highPass, 1, g, hl, hr, hm);
+#endif
+    s.highLeft += hl;
+    s.highRight += hr;
+    s.shiftedMid += hm;
+    return s;
+}
+}

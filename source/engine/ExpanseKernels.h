@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DelayLine.h"
+
+#include <vector>
+
+// The expanse stage's two FIR kernels, taps 0..G of a window spanning -G..G
+// around the output frame, and the sums that apply them to the delay line.
+namespace expanse
+{
+// Band-limited 90 degree phase shifter for 1500 Hz to min(0.47 fs, 19 kHz),
+// Hann-windowed; used antisymmetrically (tap -k is -tap k). Tap 0 is 0.
+std::vector<double> makeHilbertKernel (double sampleRate, int halfLength);
+
+// High-pass whose gain ramps linearly from min(0.22 fs, 6 kHz) to
+// min(0.46 fs, 15.5 kHz), Hann-windowed; used symmetrically. Tap 0 is set so
+// that the gain at 0 Hz is exactly zero.
+std::vector<double> makeHighPassKernel (double sampleRate, int halfLength);
+
+struct Sums
+{
+    double highLeft = 0.0; // high-passed left at the centre
+    double highRight = 0.0; // high-passed right at the centre
+    double shiftedMid = 0.0; // phase-shifted mid at the centre
+};
+
+// The straightforward form: one tap at a time, both indices wrapping around
+// the ring. Kept as the reference for the fast form.
+Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
+
+// The same sums over the delay line's mirrored forward and reversed arrays,
+// two doubles per vector instruction. Only the order of the additions differs
+// from the reference.
+Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
+}

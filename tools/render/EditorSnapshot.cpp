@@ -1,0 +1,80 @@
+#include "EditorSnapshot.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+// Reads the window's pixels from the X server: a hosted editor is the plug-in's
+// own window embedded in ours, so only the screen holds the composed picture.
+juce::Image grabWindow (::Window window, int width, int height)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+    juce::Image image;
+    if (XImage* pixels = XGetImage (display, window, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height), AllPlanes, ZPixmap))
+    {
+        image = juce::Image (juce::Image::RGB, width, height, false);
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto pixel = XGetPixel (pixels, x, y);
+                data.setPixelColour (x, y, juce::Colour (static_cast<juce::uint8> ((pixel & pixels->red_mask) >> 16), static_cast<juce::uint8> ((pixel & pixels->green_mask) >> 8), static_cast<juce::uint8> (pixel & pixels->blue_mask)));
+            }
+        XDestroyImage (pixels);
+    }
+    XCloseDisplay (display);
+    return image;
+}
+}
+
+bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& destination, int width, juce::String& error)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        error = "--snapshot needs an X display (run it under xvfb-run -a -s '-screen 0 1280x1024x24')";
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        error = "the plug-in has no editor";
+        return false;
+    }
+
+    editor->setOpaque (true);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setTopLeftPosition (0, 0);
+    editor->setVisible (true);
+    // Give the plug-in's own window time to attach and paint.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+
+    auto* peer = editor->getPeer();
+    auto picture = peer != nullptr ? grabWindow (reinterpret_cast<::Window> (peer->getNativeHandle()), editor->getWidth(), editor->getHeight()) : juce::Image();
+    editor.reset();
+
+    if (! picture.isValid())
+    {
+        error = "could not read the editor's window from the display";
+        return false;
+    }
+    if (width > 0 && width != picture.getWidth())
+        picture = picture.rescaled (width, juce::roundToInt (picture.getHeight() * static_cast<double> (width) / picture.getWidth()), juce::Graphics::highResamplingQuality);
+
+    const auto temporary = destination.getSiblingFile ("." + destination.getFileName() + ".partial").getNonexistentSibling();
+    bool written = false;
+    {
+        juce::FileOutputStream stream (temporary);
+        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, stream);
+    }
+    if (! written || ! temporary.moveFileTo (destination))
+    {
+        temporary.deleteFile();
+        error = "cannot write " + destination.getFullPathName();
+        return false;
+    }
+    return true;
+}
