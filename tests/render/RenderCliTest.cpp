@@ -3,6 +3,7 @@
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace
 {
@@ -182,4 +183,30 @@ TEST_F (RenderCli, ForceReplacesAnExistingOutputAndHelpIsComplete)
     EXPECT_EQ (help.exitCode, 0);
     for (const auto* option : { "--plugin", "--strength", "--expanse", "--bypass", "--block", "--bit-depth", "--force", "--keep-tail", "--snapshot", "--width" })
         EXPECT_TRUE (help.output.contains (option)) << option;
+}
+
+TEST_F (RenderCli, SnapshotShowsTheEditorOpenedThroughTheHostInterface)
+{
+    const juce::File xvfbRun ("/usr/bin/xvfb-run");
+    if (! xvfbRun.existsAsFile())
+        GTEST_SKIP() << "xvfb-run is not installed";
+
+    const auto picture = folder.getChildFile ("editor.png");
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { xvfbRun.getFullPathName(), "-a", "-s", "-screen 0 1280x1024x24", QUELOR_RENDER_EXECUTABLE, "--snapshot", picture.getFullPathName(), "--width", "214", "--strength", "100" }));
+    const auto output = process.readAllProcessOutput();
+    ASSERT_TRUE (process.waitForProcessToFinish (60000));
+    ASSERT_EQ (process.getExitCode(), 0u) << output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 214);
+    EXPECT_EQ (image.getHeight(), 160);
+    // At Strength 100 the knob's ring is lit amber: warm, bright pixels around the centre.
+    int warm = 0;
+    for (int y = 60; y < 130; ++y)
+        for (int x = 70; x < 145; ++x)
+            if (const auto c = image.getPixelAt (x, y); c.getRed() > 150 && c.getRed() > c.getBlue() + 60)
+                ++warm;
+    EXPECT_GT (warm, 100);
 }

@@ -5,6 +5,14 @@
 
 namespace
 {
+// Without a window manager (as under Xvfb) the framework's window-manager hints
+// refer to atoms that do not exist; the X server's complaints about those are
+// harmless here, where Xlib's default handler would end the program.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Reads the window's pixels from the X server: a hosted editor is the plug-in's
 // own window embedded in ours, so only the screen holds the composed picture.
 juce::Image grabWindow (::Window window, int width, int height)
@@ -45,8 +53,9 @@ bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& de
         return false;
     }
 
+    XSetErrorHandler (ignoreXError);
     editor->setOpaque (true);
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->addToDesktop (0);
     editor->setTopLeftPosition (0, 0);
     editor->setVisible (true);
     // Give the plug-in's own window time to attach and paint.
