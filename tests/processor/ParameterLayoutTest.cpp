@@ -78,3 +78,25 @@ TEST (ParameterLayout, BypassParameterIsTheTreesBypass)
     Quelor processor;
     EXPECT_EQ (processor.getBypassParameter(), processor.parameters.getParameter ("bypass"));
 }
+
+TEST (ParameterLayout, ValuesSurviveTheTripToTextAndBack)
+{
+    Quelor processor;
+    struct Case
+    {
+        const char* id;
+        std::vector<float> normalisedValues;
+    };
+    const Case cases[] = {
+        { "strength", { 0.0f, 0.0001f, 0.1234f, 0.4f, 0.5f, 0.9999f, 1.0f } },
+        { "expanse", { 0.0f, 1.0f } },
+        { "bypass", { 0.0f, 1.0f } },
+    };
+    for (const auto& c : cases)
+        for (const float value : c.normalisedValues)
+        {
+            auto* parameter = processor.parameters.getParameter (c.id);
+            const auto text = parameter->getText (value, 1024);
+            EXPECT_NEAR (parameter->getValueForText (text), value, 1e-6f) << c.id << " " << text;
+        }
+}
