@@ -35,7 +35,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stack
 (cd "$build-asan" && ctest --output-on-failure -j "$jobs" --timeout 900)
 phase "state fuzzing (60 s)"
 corpus=$(mktemp -d)
-"$build-asan/tests/fuzz/quelor_state_fuzzer" -max_total_time=60 -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+cp "$quelor_root"/tests/fuzz/seeds/* "$corpus"
+# libFuzzer links its own runtime first; the shared sanitizer runtime still works.
+ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" "$build-asan/tests/fuzz/quelor_state_fuzzer" \
+    -max_total_time=60 -max_len=4096 -dict="$quelor_root/tests/fuzz/state.dict" -print_final_stats=1 "$corpus" 2>&1 | tail -n 8
 rm -rf "$corpus"
 
 phase "thread sanitizer build"

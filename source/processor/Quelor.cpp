@@ -140,6 +140,9 @@ void Quelor::getStateInformation (juce::MemoryBlock& destData)
 
 void Quelor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! hasReadableXmlText (data, sizeInBytes))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return;

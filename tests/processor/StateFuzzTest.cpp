@@ -2,6 +2,7 @@
 // host could hand them over: none may crash the processor, change a parameter
 // unless it is a readable QUELOR state, or leave it unable to process.
 #include "ProcessorHarness.h"
+#include "processor/StateSanitiser.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@ Snapshot snapshotOf (const ProcessorHarness& harness)
 
 bool isReadableState (const juce::MemoryBlock& block)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    const auto size = static_cast<int> (block.getSize());
+    if (! hasReadableXmlText (block.getData(), size))
+        return false;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), size);
     return xml != nullptr && xml->hasTagName ("QUELOR");
 }
 

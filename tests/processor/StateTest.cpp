@@ -55,11 +55,18 @@ TEST (State, SavedStateRestoresEveryParameterInANewInstance)
 TEST (State, UnreadableOrForeignBlocksLeaveEveryParameterUnchanged)
 {
     const juce::MemoryBlock garbage ("not a state at all", 18);
+    // A well-formed header before text that is not UTF-8: the framework's XML
+    // reader would run past the end of it.
+    const char brokenText[] = "VC2!\x12\0\0\0<QUELOR>\xff\xff\xff\xff</QUELOR>";
+    const juce::MemoryBlock notUtf8 (brokenText, sizeof (brokenText));
+    // A declaration inside the document: the framework's XML reader never returns.
+    const char loopingText[] = "VC2!\x3b\0\0\0<QUELOR><PARAM id=\"<?xml version=\"1.0\"?>R>";
+    const juce::MemoryBlock declarationInside (loopingText, sizeof (loopingText));
     const auto foreignTag = binaryXml (R"(<OTHER><PARAM id="strength" value="5"/></OTHER>)");
     auto truncated = binaryXml (R"(<QUELOR><PARAM id="strength" value="5"/></QUELOR>)");
     truncated.setSize (truncated.getSize() / 2);
 
-    for (const juce::MemoryBlock* block : { &garbage, &foreignTag, static_cast<const juce::MemoryBlock*> (&truncated) })
+    for (const juce::MemoryBlock* block : { &garbage, &foreignTag, &notUtf8, &declarationInside, static_cast<const juce::MemoryBlock*> (&truncated) })
     {
         ProcessorHarness harness;
         harness.set ("strength", 12.0f);
