@@ -4,7 +4,7 @@
 
 // True unless the block carries the framework's binary-XML header followed by
 // text that the framework's XML reader mishandles: text that is not valid UTF-8
-// (the reader runs past its end) or that holds a processing instruction after
+// (the reader runs past its end; control characters count as not valid) or that holds a processing instruction after
 // the start (the reader never returns). Neither can be a state this plug-in wrote.
 bool hasReadableXmlText (const void* data, int sizeInBytes);
 

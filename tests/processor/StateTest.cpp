@@ -59,6 +59,8 @@ TEST (State, UnreadableOrForeignBlocksLeaveEveryParameterUnchanged)
     // reader would run past the end of it.
     const char brokenText[] = "VC2!\x12\0\0\0<QUELOR>\xff\xff\xff\xff</QUELOR>";
     const juce::MemoryBlock notUtf8 (brokenText, sizeof (brokenText));
+    const char badContinuation[] = "VC2!\x40\0\0\0<QUELOR><PARAM id=\"strength\" value=\"7\"/>\xc3\xd8</QUELOR>";
+    const juce::MemoryBlock notContinued (badContinuation, sizeof (badContinuation));
     // A declaration inside the document: the framework's XML reader never returns.
     const char loopingText[] = "VC2!\x3b\0\0\0<QUELOR><PARAM id=\"<?xml version=\"1.0\"?>R>";
     const juce::MemoryBlock declarationInside (loopingText, sizeof (loopingText));
@@ -66,7 +68,7 @@ TEST (State, UnreadableOrForeignBlocksLeaveEveryParameterUnchanged)
     auto truncated = binaryXml (R"(<QUELOR><PARAM id="strength" value="5"/></QUELOR>)");
     truncated.setSize (truncated.getSize() / 2);
 
-    for (const juce::MemoryBlock* block : { &garbage, &foreignTag, &notUtf8, &declarationInside, static_cast<const juce::MemoryBlock*> (&truncated) })
+    for (const juce::MemoryBlock* block : { &garbage, &foreignTag, &notUtf8, &notContinued, &declarationInside, static_cast<const juce::MemoryBlock*> (&truncated) })
     {
         ProcessorHarness harness;
         harness.set ("strength", 12.0f);
