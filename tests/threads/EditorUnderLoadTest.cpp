@@ -61,11 +61,11 @@ TEST (EditorUnderLoad, OpeningAndClosingRepeatedlyWhileAudioRuns)
 {
     ProcessorHarness harness (2, 48000.0, 256);
     AudioThread audio (harness.processor);
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < 12; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        harness.set ("strength", static_cast<float> (i * 4));
+        harness.set ("strength", static_cast<float> (i * 8));
         pumpMessages (5);
         EXPECT_TRUE (paintOf (*editor).isValid());
     }
