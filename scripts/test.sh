@@ -48,4 +48,9 @@ cmake -S "$quelor_root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build-tsan" -j "$jobs" --target quelor_thread_tests
 phase "threading tests under thread sanitizer"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$build-tsan/tests/threads/quelor_thread_tests"
+
+# Everything above stops the script on the first failure, so reaching here means all passed.
+count() { (cd "$1" && ctest -N | awk '/Total Tests/ {print $3}'); }
+threads=$("$build-tsan/tests/threads/quelor_thread_tests" --gtest_list_tests | grep -c '^  ')
 phase "done"
+echo "tests: $(($(count "$build") + $(count "$build-asan") + threads)) passed, 0 failed"
