@@ -1,6 +1,7 @@
 #include "CycleDetector.h"
 
 #include "EngineMaths.h"
+#include "EnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +40,7 @@ double CycleDetector::processWith (double x) noexcept
     stage2Z1 = stage2Z2 - a1 * y2;
     stage2Z2 = (-b0) * y1 - a2 * y2;
 
-    const double magnitude = std::abs (y2);
-    if (magnitude > envelope)
-        envelope = (magnitude - envelope) * attack + envelope;
-    else
-        envelope = (magnitude - envelope) * release + envelope;
+    envelope = followEnvelope (envelope, y2, attack, release);
 
     sinceCrossing = std::min (sampleRate, sinceCrossing + 1.0);
 

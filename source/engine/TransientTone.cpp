@@ -1,6 +1,7 @@
 #include "TransientTone.h"
 
 #include "EngineMaths.h"
+#include "EnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,11 +46,7 @@ double TransientTone::processWith (double x, double level) noexcept
     z1 = z2 - y * a1;
     z2 = (-b0) * u - y * a2;
 
-    const double magnitude = std::abs (y);
-    if (magnitude > envelope)
-        envelope = (magnitude - envelope) * attack + envelope;
-    else
-        envelope = (magnitude - envelope) * release + envelope;
+    envelope = followEnvelope (envelope, y, attack, release);
     const double e = envelope;
 
     peak = std::max (peak * peakDecay, e);
