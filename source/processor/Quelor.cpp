@@ -1,5 +1,6 @@
 #include "Quelor.h"
 
+#include "StateReader.h"
 #include "StateSanitiser.h"
 #include "editor/Editor.h"
 
@@ -38,10 +39,7 @@ const juce::String Quelor::getName() const
 
 void Quelor::prepareToPlay (double sampleRate, int)
 {
-    const auto expanse = getTotalNumOutputChannels() >= 2 ? static_cast<double> (expanseValue->load()) : 0.0;
-    const auto amount = bypassValue->load() > 0.5f ? 0.0 : static_cast<double> (strengthValue->load()) * 0.01;
-
-    engine.prepare (sampleRate, amount, expanse);
+    engine.prepare (sampleRate, targetAmount (bypassValue->load() > 0.5f), targetExpanse (getTotalNumOutputChannels()));
     setLatencySamples (engine.halfLength);
 }
 
@@ -57,6 +55,18 @@ void Quelor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiB
     processBuffer (buffer, true);
 }
 
+// Strength as a fraction, silenced while bypassed; the engine keeps running.
+double Quelor::targetAmount (bool bypassed) const noexcept
+{
+    return bypassed ? 0.0 : static_cast<double> (strengthValue->load()) * 0.01;
+}
+
+// Expanse widens the side signal, which a mono bus does not have.
+double Quelor::targetExpanse (int channels) const noexcept
+{
+    return channels >= 2 ? static_cast<double> (expanseValue->load()) : 0.0;
+}
+
 void Quelor::processBuffer (juce::AudioBuffer<float>& buffer, bool bypassed)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -67,8 +77,8 @@ void Quelor::processBuffer (juce::AudioBuffer<float>& buffer, bool bypassed)
     if (channels == 0 || samples == 0)
         return;
 
-    const double amount = bypassed ? 0.0 : static_cast<double> (strengthValue->load()) * 0.01;
-    const double expanse = channels >= 2 ? static_cast<double> (expanseValue->load()) : 0.0;
+    const double amount = targetAmount (bypassed);
+    const double expanse = targetExpanse (channels);
 
     float* left = buffer.getWritePointer (0);
     float* right = channels >= 2 ? buffer.getWritePointer (1) : nullptr;
@@ -140,10 +150,7 @@ void Quelor::getStateInformation (juce::MemoryBlock& destData)
 
 void Quelor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! hasReadableXmlText (data, sizeInBytes))
-        return;
-
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return;
 

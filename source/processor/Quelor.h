@@ -47,6 +47,8 @@ public:
 
 private:
     void processBuffer (juce::AudioBuffer<float>& buffer, bool bypassed);
+    double targetAmount (bool bypassed) const noexcept;
+    double targetExpanse (int channels) const noexcept;
 
     Engine engine;
     std::atomic<float>* strengthValue = nullptr;

@@ -3,7 +3,7 @@
 // block that is not a readable QUELOR state, if a value leaves its range, or
 // if processing afterwards yields a non-finite sample.
 #include "processor/Quelor.h"
-#include "processor/StateSanitiser.h"
+#include "processor/StateReader.h"
 
 #include <cstdlib>
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto length = static_cast<int> (std::min<size_t> (size, 1 << 20));
     processor.setStateInformation (data, length);
 
-    const auto xml = hasReadableXmlText (data, length) ? juce::AudioProcessor::getXmlFromBinary (data, length) : nullptr;
+    const auto xml = readStateXml (data, length);
     const float after[] = { raw (processor, "strength"), raw (processor, "expanse"), raw (processor, "bypass") };
     if (xml == nullptr || ! xml->hasTagName ("QUELOR"))
         for (int i = 0; i < 3; ++i)

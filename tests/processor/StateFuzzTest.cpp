@@ -2,7 +2,7 @@
 // host could hand them over: none may crash the processor, change a parameter
 // unless it is a readable QUELOR state, or leave it unable to process.
 #include "ProcessorHarness.h"
-#include "processor/StateSanitiser.h"
+#include "processor/StateReader.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,7 @@ Snapshot snapshotOf (const ProcessorHarness& harness)
 
 bool isReadableState (const juce::MemoryBlock& block)
 {
-    const auto size = static_cast<int> (block.getSize());
-    if (! hasReadableXmlText (block.getData(), size))
-        return false;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), size);
+    const auto xml = readStateXml (block.getData(), static_cast<int> (block.getSize()));
     return xml != nullptr && xml->hasTagName ("QUELOR");
 }
 
