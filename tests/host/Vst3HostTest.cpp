@@ -15,14 +15,6 @@ host::LoadedPlugin load (double sampleRate = 48000.0, int blockSize = 256, int c
     EXPECT_NE (plugin.instance, nullptr) << error;
     return plugin;
 }
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (64) == name)
-            return parameter;
-    return nullptr;
-}
 }
 
 TEST (Vst3Host, ScanListsOneSpatialEffectByTheMaker)
@@ -49,7 +41,7 @@ TEST (Vst3Host, ParametersLatencyAndMidiAsTheHostSeesThem)
         names.add (parameter->getName (64));
     EXPECT_EQ (names, juce::StringArray ({ "Strength", "Expanse", "Bypass" }));
 
-    auto* strength = parameterNamed (instance, "Strength");
+    auto* strength = host::parameterNamed (instance, "Strength");
     ASSERT_NE (strength, nullptr);
     EXPECT_NEAR (strength->getValue(), 0.4f, 1e-6f);
     EXPECT_EQ (strength->getLabel(), "%");
@@ -69,8 +61,8 @@ TEST (Vst3Host, StateSurvivesARoundTripThroughTheInterfaces)
 {
     auto source = load();
     ASSERT_NE (source.instance, nullptr);
-    parameterNamed (*source.instance, "Strength")->setValueNotifyingHost (0.7325f);
-    parameterNamed (*source.instance, "Expanse")->setValueNotifyingHost (1.0f);
+    host::parameterNamed (*source.instance, "Strength")->setValueNotifyingHost (0.7325f);
+    host::parameterNamed (*source.instance, "Expanse")->setValueNotifyingHost (1.0f);
     juce::MemoryBlock state;
     source.instance->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
@@ -78,9 +70,9 @@ TEST (Vst3Host, StateSurvivesARoundTripThroughTheInterfaces)
     auto target = load();
     ASSERT_NE (target.instance, nullptr);
     target.instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_NEAR (parameterNamed (*target.instance, "Strength")->getValue(), 0.7325f, 1e-6f);
-    EXPECT_EQ (parameterNamed (*target.instance, "Expanse")->getValue(), 1.0f);
-    EXPECT_EQ (parameterNamed (*target.instance, "Bypass")->getValue(), 0.0f);
+    EXPECT_NEAR (host::parameterNamed (*target.instance, "Strength")->getValue(), 0.7325f, 1e-6f);
+    EXPECT_EQ (host::parameterNamed (*target.instance, "Expanse")->getValue(), 1.0f);
+    EXPECT_EQ (host::parameterNamed (*target.instance, "Bypass")->getValue(), 0.0f);
 }
 
 TEST (Vst3Host, StrengthZeroReturnsTheInputDelayedByTheReportedLatency)
@@ -90,7 +82,7 @@ TEST (Vst3Host, StrengthZeroReturnsTheInputDelayedByTheReportedLatency)
     ASSERT_NE (plugin.instance, nullptr);
     auto& instance = *plugin.instance;
     // Sent as a host sends automation: a parameter change delivered with the next block.
-    parameterNamed (instance, "Strength")->setValueNotifyingHost (0.0f);
+    host::parameterNamed (instance, "Strength")->setValueNotifyingHost (0.0f);
 
     const auto input = testsignals::noise (2, blockSize * 40, 21);
     auto output = input;

@@ -1,5 +1,7 @@
 #include "FrequencyPlot.h"
 
+#include "SafeFileWrite.h"
+
 #include <cmath>
 
 namespace
@@ -108,14 +110,5 @@ juce::Image FrequencyPlot::draw (int width, int height) const
 
 bool FrequencyPlot::save (const juce::File& file, juce::String& error) const
 {
-    const auto image = draw();
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-    {
-        error = "cannot write " + file.getFullPathName();
-        return false;
-    }
-    return true;
+    return writePngThroughTemporary (file, draw(), error);
 }

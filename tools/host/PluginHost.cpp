@@ -10,6 +10,14 @@ juce::OwnedArray<juce::PluginDescription> scanVst3 (const juce::File& bundle)
     return found;
 }
 
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64).equalsIgnoreCase (name))
+            return parameter;
+    return nullptr;
+}
+
 LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize, int channels, juce::String& error)
 {
     LoadedPlugin result;

@@ -18,6 +18,9 @@ struct LoadedPlugin
 // to a one-line explanation.
 LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize, int channels, juce::String& error);
 
+// The plug-in's parameter shown to the user under this name (any case), or nullptr.
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plugin, const juce::String& name);
+
 // The descriptions a host's scan finds in the bundle.
 juce::OwnedArray<juce::PluginDescription> scanVst3 (const juce::File& bundle);
 }

@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include "SafeFileWrite.h"
+
 namespace
 {
 std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
@@ -61,29 +63,20 @@ bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio
         return false;
     auto format = formatFor (destination);
 
-    const auto temporary = destination.getSiblingFile ("." + destination.getFileName() + ".partial").getNonexistentSibling();
-    bool written = false;
+    const auto write = [&] (std::unique_ptr<juce::FileOutputStream> stream)
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary);
-        if (stream->openedOk())
+        const auto file = stream->getFile();
         {
             std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()), bitDepth, {}, 0));
-            if (writer != nullptr)
-            {
-                stream.release(); // the writer owns it now
-                written = writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples());
-            }
+            if (writer == nullptr)
+                return false;
+            stream.release(); // the writer owns it now
+            if (! writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()))
+                return false;
         }
-    }
-    // The writers finish their headers when destroyed; a full disk shows as a short file.
-    const auto dataBytes = static_cast<juce::int64> (audio.samples.getNumSamples()) * audio.samples.getNumChannels() * (bitDepth / 8);
-    written = written && temporary.getSize() >= dataBytes;
-
-    if (! written || ! temporary.moveFileTo (destination))
-    {
-        temporary.deleteFile();
-        error = "cannot write " + destination.getFullPathName();
-        return false;
-    }
-    return true;
+        // The writers finish their headers when destroyed; a full disk shows as a short file.
+        const auto dataBytes = static_cast<juce::int64> (audio.samples.getNumSamples()) * audio.samples.getNumChannels() * (bitDepth / 8);
+        return file.getSize() >= dataBytes;
+    };
+    return writeThroughTemporary (destination, write, error);
 }

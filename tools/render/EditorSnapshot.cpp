@@ -1,5 +1,7 @@
 #include "EditorSnapshot.h"
 
+#include "SafeFileWrite.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -73,17 +75,5 @@ bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& de
     if (width > 0 && width != picture.getWidth())
         picture = picture.rescaled (width, juce::roundToInt (picture.getHeight() * static_cast<double> (width) / picture.getWidth()), juce::Graphics::highResamplingQuality);
 
-    const auto temporary = destination.getSiblingFile ("." + destination.getFileName() + ".partial").getNonexistentSibling();
-    bool written = false;
-    {
-        juce::FileOutputStream stream (temporary);
-        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, stream);
-    }
-    if (! written || ! temporary.moveFileTo (destination))
-    {
-        temporary.deleteFile();
-        error = "cannot write " + destination.getFullPathName();
-        return false;
-    }
-    return true;
+    return writePngThroughTemporary (destination, picture, error);
 }

@@ -27,19 +27,11 @@ juce::File defaultPlugin()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/QUELOR.vst3");
 }
 
-juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (64).equalsIgnoreCase (name))
-            return parameter;
-    return nullptr;
-}
-
 bool applySettings (juce::AudioProcessor& plugin, const RenderOptions& options, juce::String& error)
 {
     const auto setPlain = [&] (const char* name, float normalised)
     {
-        auto* parameter = parameterNamed (plugin, name);
+        auto* parameter = host::parameterNamed (plugin, name);
         if (parameter == nullptr)
         {
             error = juce::String ("the plug-in has no parameter ") + name;
