@@ -37,10 +37,7 @@ TEST (HostAbuse, NonFiniteInputIsTreatedAsSilenceAndTheOutputRecoversAtOnce)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ProcessorHarness harness (2, 48000.0, 256);
-        harness.set ("strength", 100.0f);
-        harness.set ("expanse", 1.0f);
-        harness.processor.prepareToPlay (48000.0, 256);
+        ProcessorHarness harness (2, 48000.0, 256, { 100.0f, true });
 
         const auto clean = testsignals::noise (2, 24000, 17);
         auto poisoned = clean;
@@ -57,10 +54,7 @@ TEST (HostAbuse, NonFiniteInputIsTreatedAsSilenceAndTheOutputRecoversAtOnce)
         EXPECT_TRUE (allFinite (poisoned));
 
         // Exactly what silence in those samples would have given.
-        ProcessorHarness twin (2, 48000.0, 256);
-        twin.set ("strength", 100.0f);
-        twin.set ("expanse", 1.0f);
-        twin.processor.prepareToPlay (48000.0, 256);
+        ProcessorHarness twin (2, 48000.0, 256, { 100.0f, true });
         twin.process (reference);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < poisoned.getNumSamples(); ++i)

@@ -2,13 +2,26 @@
 
 #include "processor/Quelor.h"
 
+// The parameter values a harness prepares its processor with, so that a test
+// starts at them instead of gliding to them from the defaults.
+struct HarnessSettings
+{
+    float strength = 40.0f;
+    bool expanse = false;
+    bool bypass = false;
+};
+
 // Drives one Quelor the way a host does: layout, prepare, parameter changes
 // and block-by-block processing of a longer buffer.
 struct ProcessorHarness
 {
-    explicit ProcessorHarness (int channels = 2, double sampleRate = 48000.0, int blockSize = 512)
+    explicit ProcessorHarness (int channels = 2, double sampleRate = 48000.0, int blockSize = 512, HarnessSettings settings = {})
         : blockSize (blockSize)
     {
+        set ("strength", settings.strength);
+        set ("expanse", settings.expanse ? 1.0f : 0.0f);
+        set ("bypass", settings.bypass ? 1.0f : 0.0f);
+
         const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (set);
@@ -22,6 +35,15 @@ struct ProcessorHarness
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    // The block a host would save for a processor with these settings.
+    static juce::MemoryBlock stateWith (HarnessSettings settings)
+    {
+        ProcessorHarness harness (2, 48000.0, 512, settings);
+        juce::MemoryBlock block;
+        harness.processor.getStateInformation (block);
+        return block;
     }
 
     float get (const juce::String& id) const

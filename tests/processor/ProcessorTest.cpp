@@ -89,9 +89,7 @@ TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
 
 TEST (Processor, StrengthZeroPassesTheInputDelayedByTheLatency)
 {
-    ProcessorHarness harness (2, 48000.0, 100);
-    harness.set ("strength", 0.0f);
-    harness.processor.prepareToPlay (48000.0, 100);
+    ProcessorHarness harness (2, 48000.0, 100, { 0.0f });
 
     const auto input = testsignals::noise (2, 4800, 7);
     auto output = input;
@@ -111,10 +109,7 @@ TEST (Processor, BypassKeepsTheLatencyAndSettlesOnTheDelayedInput)
     for (const bool throughBypassedCall : { false, true })
     {
         SCOPED_TRACE (throughBypassedCall ? "processBlockBypassed" : "bypass parameter");
-        ProcessorHarness harness (2, 48000.0, 256);
-        harness.set ("strength", 100.0f);
-        harness.set ("expanse", 1.0f);
-        harness.processor.prepareToPlay (48000.0, 256);
+        ProcessorHarness harness (2, 48000.0, 256, { 100.0f, true });
         const int latency = harness.processor.getLatencySamples();
 
         if (! throughBypassedCall)
@@ -133,10 +128,7 @@ TEST (Processor, BypassKeepsTheLatencyAndSettlesOnTheDelayedInput)
 
 TEST (Processor, BypassedAtPrepareIsTransparentFromTheFirstSample)
 {
-    ProcessorHarness harness (2, 44100.0, 64);
-    harness.set ("strength", 100.0f);
-    harness.set ("bypass", 1.0f);
-    harness.processor.prepareToPlay (44100.0, 64);
+    ProcessorHarness harness (2, 44100.0, 64, { 100.0f, false, true });
 
     const auto input = testsignals::noise (2, 4410, 3);
     auto output = input;
@@ -147,14 +139,8 @@ TEST (Processor, BypassedAtPrepareIsTransparentFromTheFirstSample)
 
 TEST (Processor, MonoBusIgnoresExpanseAndMatchesTheStereoPathOnDualMono)
 {
-    ProcessorHarness mono (1);
-    ProcessorHarness stereo (2);
-    mono.set ("strength", 100.0f);
-    stereo.set ("strength", 100.0f);
-    mono.set ("expanse", 1.0f);
-    stereo.set ("expanse", 0.0f); // what the mono bus must behave like
-    mono.processor.prepareToPlay (48000.0, 512);
-    stereo.processor.prepareToPlay (48000.0, 512);
+    ProcessorHarness mono (1, 48000.0, 512, { 100.0f, true });
+    ProcessorHarness stereo (2, 48000.0, 512, { 100.0f, false }); // what the mono bus must behave like
 
     const auto input = testsignals::noise (1, 9600, 5);
     auto monoOut = input;

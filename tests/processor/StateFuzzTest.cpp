@@ -26,16 +26,6 @@ bool isReadableState (const juce::MemoryBlock& block)
     return xml != nullptr && xml->hasTagName ("QUELOR");
 }
 
-juce::MemoryBlock validState()
-{
-    ProcessorHarness harness;
-    harness.set ("strength", 61.0f);
-    harness.set ("expanse", 1.0f);
-    juce::MemoryBlock block;
-    harness.processor.getStateInformation (block);
-    return block;
-}
-
 juce::MemoryBlock withXml (const juce::String& text)
 {
     // The block format's header with any text behind it, well-formed XML or not.
@@ -101,7 +91,7 @@ juce::MemoryBlock damagedBlock (juce::Random& random, const juce::MemoryBlock& v
 
 TEST (StateFuzz, DamagedBlocksNeverCrashNeverLeakBadValuesAndOnlyReadableStatesChangeParameters)
 {
-    const auto valid = validState();
+    const auto valid = ProcessorHarness::stateWith ({ 61.0f, true });
     juce::Random random (20261216);
     ProcessorHarness harness (2, 48000.0, 64);
     int readable = 0;

@@ -74,15 +74,8 @@ TEST (EditorUnderLoad, OpeningAndClosingRepeatedlyWhileAudioRuns)
 
 TEST (EditorUnderLoad, StateRestoredFromABackgroundThreadReachesTheOpenEditor)
 {
-    ProcessorHarness source;
-    source.set ("strength", 87.5f);
-    source.set ("expanse", 1.0f);
-    juce::MemoryBlock loud;
-    source.processor.getStateInformation (loud);
-    ProcessorHarness quietSource;
-    quietSource.set ("strength", 12.5f);
-    juce::MemoryBlock quiet;
-    quietSource.processor.getStateInformation (quiet);
+    const auto loud = ProcessorHarness::stateWith ({ 87.5f, true });
+    const auto quiet = ProcessorHarness::stateWith ({ 12.5f });
 
     ProcessorHarness harness (2, 48000.0, 256);
     AudioThread audio (harness.processor);
