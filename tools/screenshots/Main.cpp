@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 #include "processor/Quelor.h"
+#include "render/SafeFileWrite.h"
 
 #include <iostream>
 
@@ -13,14 +14,10 @@ void setParameter (Quelor& processor, const juce::String& id, float plainValue)
 
 bool save (juce::Component& editor, const juce::File& file)
 {
-    const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds());
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-
-    if (! stream.openedOk() || ! png.writeImageToStream (snapshot, stream))
+    juce::String error;
+    if (! writePngThroughTemporary (file, editor.createComponentSnapshot (editor.getLocalBounds()), error))
     {
-        std::cerr << "quelor-screenshots: cannot write " << file.getFullPathName() << "\n";
+        std::cerr << "quelor-screenshots: " << error << "\n";
         return false;
     }
 
