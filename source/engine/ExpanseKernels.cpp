@@ -10,6 +10,13 @@
     #define QUELOR_SSE2 0
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    #include <immintrin.h>
+    #define QUELOR_AVX2 1
+#else
+    #define QUELOR_AVX2 0
+#endif
+
 namespace expanse
 {
 namespace
@@ -75,45 +82,56 @@ Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, co
 
 namespace
 {
-    // The two halves of the window around a centre, both running away from
-    // it: up[k] is the record k frames newer, down[k] the one k frames older.
+    // The two halves of the window around a centre, both indexed by the
+    // distance k from it: up[k] is the record k frames newer; the record k
+    // frames older is downEnd[-k], so the older half runs backwards in memory.
     struct Window
     {
         const float* upLeft;
         const float* upRight;
         const double* upMid;
-        const float* downLeft;
-        const float* downRight;
-        const double* downMid;
+        const float* downEndLeft;
+        const float* downEndRight;
+        const double* downEndMid;
     };
 
-    // Taps first..last, one at a time, into the given partial sums.
-    inline void addTaps (const Window& w, const double* hilbert, const double* highPass, int first, int last, double& hl, double& hr, double& hm) noexcept
+    struct Partial
+    {
+        double left = 0.0;
+        double right = 0.0;
+        double mid = 0.0;
+    };
+
+    // Taps first..last, one at a time.
+    inline void addTaps (const Window& w, const double* hilbert, const double* highPass, int first, int last, Partial& p) noexcept
     {
         for (int k = first; k <= last; ++k)
         {
-            hl += static_cast<double> (w.upLeft[k] + w.downLeft[k]) * highPass[k];
-            hr += static_cast<double> (w.upRight[k] + w.downRight[k]) * highPass[k];
-            hm += (w.downMid[k] - w.upMid[k]) * hilbert[k];
+            // Pair sums in single precision, as the samples are stored.
+            p.left += static_cast<double> (w.upLeft[k] + w.downEndLeft[-k]) * highPass[k];
+            p.right += static_cast<double> (w.upRight[k] + w.downEndRight[-k]) * highPass[k];
+            // Older minus newer.
+            p.mid += (w.downEndMid[-k] - w.upMid[k]) * hilbert[k];
         }
     }
 
 #if QUELOR_SSE2
     // Two doubles per vector (the baseline x86-64 instruction set), four taps
-    // per step, and two accumulators per sum so that consecutive additions
-    // need not wait for each other. Four-wide AVX2 was measured no faster on
-    // the test machine (a server processor) for these short sums, so this is
-    // the only vector path.
-    void addTapsSse2 (const Window& w, const double* hilbert, const double* highPass, int last, double& hl, double& hr, double& hm) noexcept
+    // per step and two accumulators per sum, so that consecutive additions
+    // need not wait for each other. Adds taps from first on in whole steps
+    // up to last and returns the first tap not yet added.
+    int addTapsSse2 (const Window& w, const double* hilbert, const double* highPass, int first, int last, Partial& p) noexcept
     {
         __m128d accL0 = _mm_setzero_pd(), accR0 = _mm_setzero_pd(), accM0 = _mm_setzero_pd();
         __m128d accL1 = _mm_setzero_pd(), accR1 = _mm_setzero_pd(), accM1 = _mm_setzero_pd();
-        int k = 1;
+        int k = first;
         for (; k + 3 <= last; k += 4)
         {
-            // Pair sums in single precision, then widened two at a time.
-            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.upLeft + k), _mm_loadu_ps (w.downLeft + k));
-            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.upRight + k), _mm_loadu_ps (w.downRight + k));
+            // The older half is loaded forwards and turned round.
+            const __m128 downL = _mm_loadu_ps (w.downEndLeft - k - 3);
+            const __m128 downR = _mm_loadu_ps (w.downEndRight - k - 3);
+            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.upLeft + k), _mm_shuffle_ps (downL, downL, _MM_SHUFFLE (0, 1, 2, 3)));
+            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.upRight + k), _mm_shuffle_ps (downR, downR, _MM_SHUFFLE (0, 1, 2, 3)));
             const __m128d hp01 = _mm_loadu_pd (highPass + k);
             const __m128d hp23 = _mm_loadu_pd (highPass + k + 2);
             accL0 = _mm_add_pd (accL0, _mm_mul_pd (_mm_cvtps_pd (pairL), hp01));
@@ -121,8 +139,10 @@ namespace
             accR0 = _mm_add_pd (accR0, _mm_mul_pd (_mm_cvtps_pd (pairR), hp01));
             accR1 = _mm_add_pd (accR1, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairR, pairR)), hp23));
 
-            const __m128d d01 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k), _mm_loadu_pd (w.upMid + k));
-            const __m128d d23 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k + 2), _mm_loadu_pd (w.upMid + k + 2));
+            const __m128d down01 = _mm_loadu_pd (w.downEndMid - k - 1);
+            const __m128d down23 = _mm_loadu_pd (w.downEndMid - k - 3);
+            const __m128d d01 = _mm_sub_pd (_mm_shuffle_pd (down01, down01, 1), _mm_loadu_pd (w.upMid + k));
+            const __m128d d23 = _mm_sub_pd (_mm_shuffle_pd (down23, down23, 1), _mm_loadu_pd (w.upMid + k + 2));
             accM0 = _mm_add_pd (accM0, _mm_mul_pd (d01, _mm_loadu_pd (hilbert + k)));
             accM1 = _mm_add_pd (accM1, _mm_mul_pd (d23, _mm_loadu_pd (hilbert + k + 2)));
         }
@@ -130,36 +150,88 @@ namespace
         _mm_storeu_pd (l, _mm_add_pd (accL0, accL1));
         _mm_storeu_pd (r, _mm_add_pd (accR0, accR1));
         _mm_storeu_pd (m, _mm_add_pd (accM0, accM1));
-        double tl = l[0] + l[1], tr = r[0] + r[1], tm = m[0] + m[1];
-        addTaps (w, hilbert, highPass, k, last, tl, tr, tm);
-        hl += tl;
-        hr += tr;
-        hm += tm;
+        p.left += l[0] + l[1];
+        p.right += r[0] + r[1];
+        p.mid += m[0] + m[1];
+        return k;
     }
+#endif
+
+#if QUELOR_AVX2
+    // The same with four doubles per vector, eight taps per step from tap 1, for
+    // processors that have AVX2 (chosen at run time; the module itself is
+    // built for the baseline). No fused multiply-adds: each product is
+    // rounded before it is added, as in the other forms.
+    __attribute__ ((target ("avx2"))) int addTapsAvx2 (const Window& w, const double* hilbert, const double* highPass, int last, Partial& p) noexcept
+    {
+        const __m256i reverse = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
+        __m256d accL0 = _mm256_setzero_pd(), accR0 = _mm256_setzero_pd(), accM0 = _mm256_setzero_pd();
+        __m256d accL1 = _mm256_setzero_pd(), accR1 = _mm256_setzero_pd(), accM1 = _mm256_setzero_pd();
+        int k = 1;
+        for (; k + 7 <= last; k += 8)
+        {
+            const __m256 pairL = _mm256_add_ps (_mm256_loadu_ps (w.upLeft + k), _mm256_permutevar8x32_ps (_mm256_loadu_ps (w.downEndLeft - k - 7), reverse));
+            const __m256 pairR = _mm256_add_ps (_mm256_loadu_ps (w.upRight + k), _mm256_permutevar8x32_ps (_mm256_loadu_ps (w.downEndRight - k - 7), reverse));
+            const __m256d hp0 = _mm256_loadu_pd (highPass + k);
+            const __m256d hp1 = _mm256_loadu_pd (highPass + k + 4);
+            accL0 = _mm256_add_pd (accL0, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (pairL)), hp0));
+            accL1 = _mm256_add_pd (accL1, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (pairL, 1)), hp1));
+            accR0 = _mm256_add_pd (accR0, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (pairR)), hp0));
+            accR1 = _mm256_add_pd (accR1, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (pairR, 1)), hp1));
+
+            const __m256d down0 = _mm256_permute4x64_pd (_mm256_loadu_pd (w.downEndMid - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
+            const __m256d down1 = _mm256_permute4x64_pd (_mm256_loadu_pd (w.downEndMid - k - 7), _MM_SHUFFLE (0, 1, 2, 3));
+            accM0 = _mm256_add_pd (accM0, _mm256_mul_pd (_mm256_sub_pd (down0, _mm256_loadu_pd (w.upMid + k)), _mm256_loadu_pd (hilbert + k)));
+            accM1 = _mm256_add_pd (accM1, _mm256_mul_pd (_mm256_sub_pd (down1, _mm256_loadu_pd (w.upMid + k + 4)), _mm256_loadu_pd (hilbert + k + 4)));
+        }
+        double l[4], r[4], m[4];
+        _mm256_storeu_pd (l, _mm256_add_pd (accL0, accL1));
+        _mm256_storeu_pd (r, _mm256_add_pd (accR0, accR1));
+        _mm256_storeu_pd (m, _mm256_add_pd (accM0, accM1));
+        p.left += (l[0] + l[1]) + (l[2] + l[3]);
+        p.right += (r[0] + r[1]) + (r[2] + r[3]);
+        p.mid += (m[0] + m[1]) + (m[2] + m[3]);
+        return k;
+    }
+
+    // Decided once when the module loads, so the audio thread never waits on
+    // a first-use guard.
+    const bool hasAvx2 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
 #endif
 }
 
-Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
+Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g, VectorUnit unit) noexcept
 {
-    // In the mirrored arrays the records after the centre start at centre, and
-    // those before it start at size() - 1 - centre in the reversed arrays.
+    // In the doubled arrays the G records after the centre start at
+    // centre + 1, and the G before it end at centre + size() - 1.
     const auto up = static_cast<size_t> (centre);
-    const auto down = static_cast<size_t> (line.size() - 1 - centre);
-    const Window w { line.left.data() + up, line.right.data() + up, line.mid.data() + up, line.leftReversed.data() + down, line.rightReversed.data() + down, line.midReversed.data() + down };
+    const auto downEnd = static_cast<size_t> (centre + line.size());
+    const Window w { line.left.data() + up, line.right.data() + up, line.mid.data() + up, line.left.data() + downEnd, line.right.data() + downEnd, line.mid.data() + downEnd };
+
+    // The newest record (k = G) was stored a moment ago, one float or double
+    // at a time; a vector load spanning it would have to wait for those stores
+    // to reach the cache. The vector loops stop short of it.
+    const int vectorLast = g - 1;
+    Partial p;
+    int k = 1;
+#if QUELOR_AVX2
+    if (unit == VectorUnit::widest && hasAvx2)
+        k = addTapsAvx2 (w, hilbert, highPass, vectorLast, p);
+#endif
+#if QUELOR_SSE2
+    k = addTapsSse2 (w, hilbert, highPass, k, vectorLast, p);
+#endif
+    (void) unit;
+    addTaps (w, hilbert, highPass, k, g, p);
 
     Sums s;
-    s.highLeft = w.upLeft[0] * highPass[0];
-    s.highRight = w.upRight[0] * highPass[0];
-    s.shiftedMid = 0.0;
-    double hl = 0.0, hr = 0.0, hm = 0.0;
-#if QUELOR_SSE2
-    addTapsSse2 (w, hilbert, highPass, g, hl, hr, hm);
-#else
-    addTaps (w, hilbert, highPass, 1, g, hl, hr, hm);
-#endif
-    s.highLeft += hl;
-    s.highRight += hr;
-    s.shiftedMid += hm;
+    s.highLeft = w.upLeft[0] * highPass[0] + p.left;
+    s.highRight = w.upRight[0] * highPass[0] + p.right;
+    s.shiftedMid = p.mid;
     return s;
 }
 }
