@@ -118,13 +118,13 @@ namespace
 #if QUELOR_SSE2
     // Two doubles per vector (the baseline x86-64 instruction set), four taps
     // per step and two accumulators per sum, so that consecutive additions
-    // need not wait for each other. Adds taps from first on in whole steps
-    // up to last and returns the first tap not yet added.
-    int addTapsSse2 (const Window& w, const double* hilbert, const double* highPass, int first, int last, Partial& p) noexcept
+    // need not wait for each other. Adds taps 1..last in whole steps and
+    // returns the first tap not yet added.
+    int addTapsSse2 (const Window& w, const double* hilbert, const double* highPass, int last, Partial& p) noexcept
     {
         __m128d accL0 = _mm_setzero_pd(), accR0 = _mm_setzero_pd(), accM0 = _mm_setzero_pd();
         __m128d accL1 = _mm_setzero_pd(), accR1 = _mm_setzero_pd(), accM1 = _mm_setzero_pd();
-        int k = first;
+        int k = 1;
         for (; k + 3 <= last; k += 4)
         {
             // The older half is loaded forwards and turned round.
@@ -158,40 +158,81 @@ namespace
 #endif
 
 #if QUELOR_AVX2
-    // The same with four doubles per vector, eight taps per step from tap 1, for
+    // The same with four doubles per vector and eight taps per step, for
     // processors that have AVX2 (chosen at run time; the module itself is
     // built for the baseline). No fused multiply-adds: each product is
     // rounded before it is added, as in the other forms.
-    __attribute__ ((target ("avx2"))) int addTapsAvx2 (const Window& w, const double* hilbert, const double* highPass, int last, Partial& p) noexcept
+    struct Avx2Sums
+    {
+        __m256d left0, left1, right0, right1, mid0, mid1;
+    };
+
+    // Taps k..k+7. In a masked step only the lanes set in the masks count:
+    // the kernels are read with masked loads, which touch nothing past their
+    // end, and the window's samples in the other lanes are cleared.
+    template <bool masked>
+    __attribute__ ((target ("avx2"))) inline void addStepAvx2 (const Window& w, const double* hilbert, const double* highPass, int k, __m256i mask8, __m256i mask4a, __m256i mask4b, Avx2Sums& a) noexcept
     {
         const __m256i reverse = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
-        __m256d accL0 = _mm256_setzero_pd(), accR0 = _mm256_setzero_pd(), accM0 = _mm256_setzero_pd();
-        __m256d accL1 = _mm256_setzero_pd(), accR1 = _mm256_setzero_pd(), accM1 = _mm256_setzero_pd();
+        __m256 pairL = _mm256_add_ps (_mm256_loadu_ps (w.upLeft + k), _mm256_permutevar8x32_ps (_mm256_loadu_ps (w.downEndLeft - k - 7), reverse));
+        __m256 pairR = _mm256_add_ps (_mm256_loadu_ps (w.upRight + k), _mm256_permutevar8x32_ps (_mm256_loadu_ps (w.downEndRight - k - 7), reverse));
+        __m256d diff0 = _mm256_sub_pd (_mm256_permute4x64_pd (_mm256_loadu_pd (w.downEndMid - k - 3), _MM_SHUFFLE (0, 1, 2, 3)), _mm256_loadu_pd (w.upMid + k));
+        __m256d diff1 = _mm256_sub_pd (_mm256_permute4x64_pd (_mm256_loadu_pd (w.downEndMid - k - 7), _MM_SHUFFLE (0, 1, 2, 3)), _mm256_loadu_pd (w.upMid + k + 4));
+        __m256d hp0, hp1, hil0, hil1;
+        if constexpr (masked)
+        {
+            pairL = _mm256_and_ps (pairL, _mm256_castsi256_ps (mask8));
+            pairR = _mm256_and_ps (pairR, _mm256_castsi256_ps (mask8));
+            diff0 = _mm256_and_pd (diff0, _mm256_castsi256_pd (mask4a));
+            diff1 = _mm256_and_pd (diff1, _mm256_castsi256_pd (mask4b));
+            hp0 = _mm256_maskload_pd (highPass + k, mask4a);
+            hp1 = _mm256_maskload_pd (highPass + k + 4, mask4b);
+            hil0 = _mm256_maskload_pd (hilbert + k, mask4a);
+            hil1 = _mm256_maskload_pd (hilbert + k + 4, mask4b);
+        }
+        else
+        {
+            hp0 = _mm256_loadu_pd (highPass + k);
+            hp1 = _mm256_loadu_pd (highPass + k + 4);
+            hil0 = _mm256_loadu_pd (hilbert + k);
+            hil1 = _mm256_loadu_pd (hilbert + k + 4);
+        }
+        a.left0 = _mm256_add_pd (a.left0, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (pairL)), hp0));
+        a.left1 = _mm256_add_pd (a.left1, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (pairL, 1)), hp1));
+        a.right0 = _mm256_add_pd (a.right0, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (pairR)), hp0));
+        a.right1 = _mm256_add_pd (a.right1, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (pairR, 1)), hp1));
+        a.mid0 = _mm256_add_pd (a.mid0, _mm256_mul_pd (diff0, hil0));
+        a.mid1 = _mm256_add_pd (a.mid1, _mm256_mul_pd (diff1, hil1));
+    }
+
+    __attribute__ ((target ("avx2"))) inline double horizontalSum (__m256d v) noexcept
+    {
+        double x[4];
+        _mm256_storeu_pd (x, v);
+        return (x[0] + x[1]) + (x[2] + x[3]);
+    }
+
+    // Taps 1..last, whole steps and then one masked step for the rest (the
+    // window reaches G records each way, so the samples a step reads past
+    // the last tap still lie inside the delay line's arrays).
+    __attribute__ ((target ("avx2"))) void addTapsAvx2 (const Window& w, const double* hilbert, const double* highPass, int last, Partial& p) noexcept
+    {
+        const __m256i none = _mm256_setzero_si256();
+        Avx2Sums a { _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd() };
         int k = 1;
         for (; k + 7 <= last; k += 8)
+            addStepAvx2<false> (w, hilbert, highPass, k, none, none, none, a);
+        if (k <= last)
         {
-            const __m256 pairL = _mm256_add_ps (_mm256_loadu_ps (w.upLeft + k), _mm256_permutevar8x32_ps (_mm256_loadu_ps (w.downEndLeft - k - 7), reverse));
-            const __m256 pairR = _mm256_add_ps (_mm256_loadu_ps (w.upRight + k), _mm256_permutevar8x32_ps (_mm256_loadu_ps (w.downEndRight - k - 7), reverse));
-            const __m256d hp0 = _mm256_loadu_pd (highPass + k);
-            const __m256d hp1 = _mm256_loadu_pd (highPass + k + 4);
-            accL0 = _mm256_add_pd (accL0, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (pairL)), hp0));
-            accL1 = _mm256_add_pd (accL1, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (pairL, 1)), hp1));
-            accR0 = _mm256_add_pd (accR0, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (pairR)), hp0));
-            accR1 = _mm256_add_pd (accR1, _mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (pairR, 1)), hp1));
-
-            const __m256d down0 = _mm256_permute4x64_pd (_mm256_loadu_pd (w.downEndMid - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
-            const __m256d down1 = _mm256_permute4x64_pd (_mm256_loadu_pd (w.downEndMid - k - 7), _MM_SHUFFLE (0, 1, 2, 3));
-            accM0 = _mm256_add_pd (accM0, _mm256_mul_pd (_mm256_sub_pd (down0, _mm256_loadu_pd (w.upMid + k)), _mm256_loadu_pd (hilbert + k)));
-            accM1 = _mm256_add_pd (accM1, _mm256_mul_pd (_mm256_sub_pd (down1, _mm256_loadu_pd (w.upMid + k + 4)), _mm256_loadu_pd (hilbert + k + 4)));
+            const int count = last - k + 1;
+            const __m256i mask8 = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256i mask4a = _mm256_cmpgt_epi64 (_mm256_set1_epi64x (count), _mm256_setr_epi64x (0, 1, 2, 3));
+            const __m256i mask4b = _mm256_cmpgt_epi64 (_mm256_set1_epi64x (count), _mm256_setr_epi64x (4, 5, 6, 7));
+            addStepAvx2<true> (w, hilbert, highPass, k, mask8, mask4a, mask4b, a);
         }
-        double l[4], r[4], m[4];
-        _mm256_storeu_pd (l, _mm256_add_pd (accL0, accL1));
-        _mm256_storeu_pd (r, _mm256_add_pd (accR0, accR1));
-        _mm256_storeu_pd (m, _mm256_add_pd (accM0, accM1));
-        p.left += (l[0] + l[1]) + (l[2] + l[3]);
-        p.right += (r[0] + r[1]) + (r[2] + r[3]);
-        p.mid += (m[0] + m[1]) + (m[2] + m[3]);
-        return k;
+        p.left += horizontalSum (_mm256_add_pd (a.left0, a.left1));
+        p.right += horizontalSum (_mm256_add_pd (a.right0, a.right1));
+        p.mid += horizontalSum (_mm256_add_pd (a.mid0, a.mid1));
     }
 
     // Decided once when the module loads, so the audio thread never waits on
@@ -202,6 +243,29 @@ namespace
         return __builtin_cpu_supports ("avx2") != 0;
     }();
 #endif
+}
+
+namespace
+{
+    // Taps 1..last with the chosen vector unit; returns the first tap left
+    // for the scalar loop.
+    int addVectorTaps (const Window& w, const double* hilbert, const double* highPass, int last, VectorUnit unit, Partial& p) noexcept
+    {
+#if QUELOR_AVX2
+        if (unit == VectorUnit::widest && hasAvx2)
+        {
+            addTapsAvx2 (w, hilbert, highPass, last, p);
+            return last + 1;
+        }
+#endif
+        (void) unit;
+#if QUELOR_SSE2
+        return addTapsSse2 (w, hilbert, highPass, last, p);
+#else
+        (void) w, (void) hilbert, (void) highPass, (void) last, (void) p;
+        return 1;
+#endif
+    }
 }
 
 Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g, VectorUnit unit) noexcept
@@ -215,17 +279,8 @@ Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const d
     // The newest record (k = G) was stored a moment ago, one float or double
     // at a time; a vector load spanning it would have to wait for those stores
     // to reach the cache. The vector loops stop short of it.
-    const int vectorLast = g - 1;
     Partial p;
-    int k = 1;
-#if QUELOR_AVX2
-    if (unit == VectorUnit::widest && hasAvx2)
-        k = addTapsAvx2 (w, hilbert, highPass, vectorLast, p);
-#endif
-#if QUELOR_SSE2
-    k = addTapsSse2 (w, hilbert, highPass, k, vectorLast, p);
-#endif
-    (void) unit;
+    const int k = addVectorTaps (w, hilbert, highPass, g - 1, unit, p);
     addTaps (w, hilbert, highPass, k, g, p);
 
     Sums s;
