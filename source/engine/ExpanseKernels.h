@@ -28,17 +28,8 @@ struct Sums
 // the ring. Kept as the reference for the fast form.
 Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
 
-// Which vector instructions the fast sums may use: the baseline x86-64 set
-// (two doubles per instruction), or the widest the processor offers (AVX2:
-// four), detected at run time. Tests run both.
-enum class VectorUnit
-{
-    baseline,
-    widest
-};
-
-// The same sums over the delay line's doubled arrays, without wrapping, with
-// vector instructions. Only the order of the additions differs from the
-// reference.
-Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength, VectorUnit unit = VectorUnit::widest) noexcept;
+// The same sums over the delay line's mirrored forward and reversed arrays,
+// two doubles per vector instruction. Only the order of the additions differs
+// from the reference.
+Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
 }

@@ -98,28 +98,27 @@ TEST (ExpanseKernels, ShapeAndBandEdgesBySampleRate)
 
 TEST (ExpanseKernels, FastSumsMatchTheTapByTapSumsAtEveryCentre)
 {
-    // Both vector paths; the rates give a kernel shorter than one vector step
-    // and lengths that leave different remainders after the vector steps.
-    for (const auto unit : { expanse::VectorUnit::baseline, expanse::VectorUnit::widest })
-        for (const double fs : { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    // A kernel shorter than one vector step, and lengths that leave different
+    // remainders after the vector steps.
+    for (const double fs : { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        Engine engine;
+        engine.prepare (fs, 1.0, 1.0);
+        const auto noise = signals::noise (1.0, 4 * engine.delayLine.size(), 7);
+        for (int i = 0; i < engine.delayLine.size(); ++i)
         {
-            Engine engine;
-            engine.prepare (fs, 1.0, 1.0);
-            const auto noise = signals::noise (1.0, 4 * engine.delayLine.size(), 7);
-            for (int i = 0; i < engine.delayLine.size(); ++i)
-            {
-                const auto j = static_cast<size_t> (4 * i);
-                engine.delayLine.write (i, { static_cast<float> (noise[j]), static_cast<float> (noise[j + 1]), noise[j + 2], noise[j + 3] });
-            }
-            for (int centre = 0; centre < engine.delayLine.size(); ++centre)
-            {
-                const auto a = expanse::sumsReference (engine.delayLine, centre, engine.hilbertKernel.data(), engine.highPassKernel.data(), engine.halfLength);
-                const auto b = expanse::sumsFast (engine.delayLine, centre, engine.hilbertKernel.data(), engine.highPassKernel.data(), engine.halfLength, unit);
-                EXPECT_NEAR (a.highLeft, b.highLeft, 1e-14) << fs << " " << centre;
-                EXPECT_NEAR (a.highRight, b.highRight, 1e-14) << fs << " " << centre;
-                EXPECT_NEAR (a.shiftedMid, b.shiftedMid, 1e-14) << fs << " " << centre;
-            }
+            const auto j = static_cast<size_t> (4 * i);
+            engine.delayLine.write (i, { static_cast<float> (noise[j]), static_cast<float> (noise[j + 1]), noise[j + 2], noise[j + 3] });
         }
+        for (int centre = 0; centre < engine.delayLine.size(); ++centre)
+        {
+            const auto a = expanse::sumsReference (engine.delayLine, centre, engine.hilbertKernel.data(), engine.highPassKernel.data(), engine.halfLength);
+            const auto b = expanse::sumsFast (engine.delayLine, centre, engine.hilbertKernel.data(), engine.highPassKernel.data(), engine.halfLength);
+            EXPECT_NEAR (a.highLeft, b.highLeft, 1e-14) << fs << " " << centre;
+            EXPECT_NEAR (a.highRight, b.highRight, 1e-14) << fs << " " << centre;
+            EXPECT_NEAR (a.shiftedMid, b.shiftedMid, 1e-14) << fs << " " << centre;
+        }
+    }
 }
 
 TEST (Expanse, WidensTheTopAndLiftsTheHighs)
