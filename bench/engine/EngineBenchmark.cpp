@@ -8,7 +8,10 @@
 // The ratio of the two paths' figures is the one that survives a busy machine;
 // EnginePaired measures it most robustly: every iteration runs one block
 // through each path, timed apart with the thread's CPU clock, and the counters
-// are the medians over all blocks (engine_x, reference_x, ratio).
+// are the medians over all blocks (engine_x, reference_x, ratio). The test
+// machine's two virtual processors share one core, so anything else running
+// slows every block; the tenth percentile of the block times (engine_x_p10,
+// reference_x_p10, ratio_p10) estimates the speed when nothing else runs.
 // bench/engine/run.sh builds this and prints the medians and the ratios.
 #include "FlushDenormals.h"
 #include "ProgramSignal.h"
@@ -67,10 +70,12 @@ double threadSeconds()
     return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
 }
 
-double median (std::vector<double> v)
+// The value below which the given fraction of v lies.
+double percentile (std::vector<double> v, double fraction)
 {
-    std::nth_element (v.begin(), v.begin() + static_cast<std::ptrdiff_t> (v.size() / 2), v.end());
-    return v[v.size() / 2];
+    const auto i = static_cast<size_t> (fraction * static_cast<double> (v.size() - 1));
+    std::nth_element (v.begin(), v.begin() + static_cast<std::ptrdiff_t> (i), v.end());
+    return v[i];
 }
 
 // Both paths on the same blocks, alternating, each block timed on its own.
@@ -115,11 +120,15 @@ void pairedBenchmark (benchmark::State& state)
     }
 
     const double blockSeconds = static_cast<double> (block) / sampleRate;
-    const double fastMedian = median (fastSeconds), referenceMedian = median (referenceSeconds);
+    const double fastMedian = percentile (fastSeconds, 0.5), referenceMedian = percentile (referenceSeconds, 0.5);
     state.counters["engine_x"] = blockSeconds / fastMedian;
     state.counters["reference_x"] = blockSeconds / referenceMedian;
     state.counters["ratio"] = referenceMedian / fastMedian;
     state.counters["engine_frames_per_s"] = static_cast<double> (block) / fastMedian;
+    const double fastQuick = percentile (fastSeconds, 0.1), referenceQuick = percentile (referenceSeconds, 0.1);
+    state.counters["engine_x_p10"] = blockSeconds / fastQuick;
+    state.counters["reference_x_p10"] = blockSeconds / referenceQuick;
+    state.counters["ratio_p10"] = referenceQuick / fastQuick;
 }
 
 void rates (benchmark::internal::Benchmark* b)

@@ -3,7 +3,8 @@
 # target, runs the engine benchmark with repetitions and prints the medians
 # over the repetitions: real-time factors of the engine's own path and of the
 # reference path measured separately, and the same measured block by block
-# in alternation (paired), with their ratio. Extra arguments go to the
+# in alternation (paired), with their ratio, as medians of the block times and
+# as their tenth percentile (the undisturbed speed). Extra arguments go to the
 # benchmark (e.g. --benchmark_filter=rate:48000).
 #
 #   bench/engine/run.sh [repetitions]
@@ -26,7 +27,7 @@ runs = json.load(open(sys.argv[1]))["benchmarks"]
 medians = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
 if not medians:  # a single repetition has no aggregates
     medians = {r["run_name"]: r for r in runs if r.get("run_type") == "iteration"}
-print(f"{'rate':>7} {'expanse':>7} | {'engine x':>9} {'reference x':>11} {'ratio':>6} | {'paired: engine x':>16} {'reference x':>11} {'ratio':>6}")
+print(f"{'rate':>7} {'expanse':>7} | {'engine x':>9} {'reference x':>11} {'ratio':>6} | {'paired: engine x':>16} {'reference x':>11} {'ratio':>6} | {'p10: engine x':>13} {'reference x':>11} {'ratio':>6}")
 for name, r in medians.items():
     if not name.startswith("Engine/"):
         continue
@@ -37,6 +38,7 @@ for name, r in medians.items():
     ref_x = ref["realtime_x"] if ref else float("nan")
     line = f"{parts['rate']:>7} {('on' if parts['expanse'] == '1' else 'off'):>7} | {fast_x:9.0f} {ref_x:11.0f} {fast_x / ref_x:6.2f} |"
     if paired:
-        line += f" {paired['engine_x']:16.0f} {paired['reference_x']:11.0f} {paired['ratio']:6.2f}"
+        line += f" {paired['engine_x']:16.0f} {paired['reference_x']:11.0f} {paired['ratio']:6.2f} |"
+        line += f" {paired['engine_x_p10']:13.0f} {paired['reference_x_p10']:11.0f} {paired['ratio_p10']:6.2f}"
     print(line)
 PY
