@@ -80,6 +80,21 @@ void Engine::writeFrame (double inL, double inR) noexcept
     using Maths = std::conditional_t<fast, FastMaths, LibraryMaths>;
     const double a = smoothedAmount;
 
+    // Most frames the gain reference only decays, by the release chosen on
+    // the frame before. The fast path starts the gain from that guess before
+    // the detectors run, so that its exponential and division overlap with
+    // them instead of waiting for them; the frame is bound by that chain. A
+    // wrong guess is computed again, so the gain is always that of the actual
+    // reference.
+    double guessedReference = -1.0;
+    double guessedGain = 0.0;
+    if constexpr (fast)
+    {
+        const double previousLevel = lowDetector.envelope + highDetector.envelope;
+        guessedReference = subReference * (previousLevel < 0.00012 ? subPeakRelease : subReferenceRelease);
+        guessedGain = Maths::normalisingGain (guessedReference);
+    }
+
     const double mid = (inL + inR) * 0.5;
     const double side = (inL - inR) * 0.5;
 
@@ -119,7 +134,8 @@ void Engine::writeFrame (double inL, double inR) noexcept
     subReference = std::max (subReference * r, subPeak);
 
     // Soft-limited normalisation: |v| <= 1 because |d| <= subPeak <= subReference.
-    const double v = Maths::normalisingGain (subReference) * d;
+    const double gain = subReference == guessedReference ? guessedGain : Maths::normalisingGain (subReference);
+    const double v = gain * d;
 
     // Band limit to about 15..76 Hz.
     subDc = onePole (v, subDc, subDcCoef);
