@@ -28,8 +28,7 @@ void CycleDetector::prepare (double fs, bool upperBand) noexcept
     release = -std::expm1 (-1.0 / (0.027 * fs));
 }
 
-template <typename Maths>
-double CycleDetector::processWith (double x) noexcept
+double CycleDetector::filter (double x) noexcept
 {
     // Two band-pass stages in transposed direct form II.
     const double y1 = b0 * x + stage1Z1;
@@ -49,7 +48,12 @@ double CycleDetector::processWith (double x) noexcept
     const double threshold = std::max (0.035 * envelope, 2.5e-5);
     if (y2 < -threshold)
         armed = true;
+    return y2;
+}
 
+template <typename Maths>
+double CycleDetector::followCycleWith (double y2) noexcept
+{
     if (armed && previous <= 0.0 && y2 > 0.0)
     {
         // Linear interpolation places the crossing between the two samples.
@@ -94,12 +98,17 @@ double CycleDetector::processWith (double x) noexcept
     return Maths::sinUpToPi (ph) * polarity * envelope * m;
 }
 
+double CycleDetector::followCycle (double bandPassed) noexcept
+{
+    return followCycleWith<FastMaths> (bandPassed);
+}
+
 double CycleDetector::process (double x) noexcept
 {
-    return processWith<FastMaths> (x);
+    return followCycleWith<FastMaths> (filter (x));
 }
 
 double CycleDetector::processReference (double x) noexcept
 {
-    return processWith<LibraryMaths> (x);
+    return followCycleWith<LibraryMaths> (filter (x));
 }

@@ -23,6 +23,16 @@ struct CycleDetector
     // fast path is tested and benchmarked against.
     double processReference (double x) noexcept;
 
+    // process() in its two halves, for the engine's paired fast path, which
+    // does the first half of both detectors at once and falls back to the
+    // second half of each on the rare samples with a crossing:
+    // filter() runs the band-pass stages, the envelope, the crossing counter
+    // and the arming, and returns the band-passed sample;
+    double filter (double x) noexcept;
+    // followCycle() takes that sample through crossing detection, time-out
+    // and output, and returns the synthesised sample (fast sine).
+    double followCycle (double bandPassed) noexcept;
+
     double sampleRate = 0.0;
     double baseFrequency = 0.0;
     double b0 = 0.0;
@@ -44,5 +54,5 @@ struct CycleDetector
 
 private:
     template <typename Maths>
-    double processWith (double x) noexcept;
+    double followCycleWith (double bandPassed) noexcept;
 };

@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "DetectorPair.h"
 #include "EngineMaths.h"
 #include "ExpanseKernels.h"
 
@@ -102,7 +103,7 @@ void Engine::writeFrame (double inL, double inR) noexcept
     sideLow1500 = onePole (side, sideLow1500, sideLow1500Coef);
 
     // --- Low-frequency signal -------------------------------------------
-    const double d = fast ? highDetector.process (mid) + lowDetector.process (mid)
+    const double d = fast ? processDetectorPair (highDetector, lowDetector, mid)
                           : highDetector.processReference (mid) + lowDetector.processReference (mid);
 
     // Peak follower with a 26 ms hold, so that the gain does not pump within

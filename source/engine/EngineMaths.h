@@ -191,32 +191,40 @@ inline double tanh (double x) noexcept
 }
 }
 
+namespace engine_maths
+{
+// sin(x) = cos(x - pi/2) on [0, pi]: one even polynomial, no branches, and
+// evaluated in a tree (Estrin) so the result is ready sooner than with a
+// reduction and a nested polynomial. Taylor terms to u^20; the first one
+// left out is below 2e-17 on the whole range. A template so that the
+// detectors' paired path evaluates it for two lanes with the same operations.
+template <typename Real>
+inline Real halfSine (Real x) noexcept
+{
+    const Real u = x - 1.5707963267948966;
+    const Real z = u * u;
+    const Real z2 = z * z;
+    const Real z4 = z2 * z2;
+    const Real z8 = z4 * z4;
+    const Real p01 = 1.0 - 0.5 * z;
+    const Real p23 = 0.041666666666666664 + -0.001388888888888889 * z;
+    const Real p45 = 2.48015873015873e-05 + -2.755731922398589e-07 * z;
+    const Real p67 = 2.08767569878681e-09 + -1.1470745597729725e-11 * z;
+    const Real p89 = 4.779477332387385e-14 + -1.5619206968586225e-16 * z;
+    const Real q0 = p01 + z2 * p23;
+    const Real q1 = p45 + z2 * p67;
+    const Real q2 = p89 + z2 * 4.110317623312165e-19;
+    return (q0 + z4 * q1) + z8 * q2;
+}
+}
+
 struct FastMaths
 {
     static double sin (double x) noexcept { return engine_maths::sin (x); }
     static double tanh (double x) noexcept { return engine_maths::tanh (x); }
 
-    // sin(x) = cos(x - pi/2) on [0, pi]: one even polynomial, no branches, and
-    // evaluated in a tree (Estrin) so the result is ready sooner than with a
-    // reduction and a nested polynomial. Taylor terms to u^20; the first one
-    // left out is below 2e-17 on the whole range.
-    static double sinUpToPi (double x) noexcept
-    {
-        const double u = x - 1.5707963267948966;
-        const double z = u * u;
-        const double z2 = z * z;
-        const double z4 = z2 * z2;
-        const double z8 = z4 * z4;
-        const double p01 = 1.0 - 0.5 * z;
-        const double p23 = 0.041666666666666664 + -0.001388888888888889 * z;
-        const double p45 = 2.48015873015873e-05 + -2.755731922398589e-07 * z;
-        const double p67 = 2.08767569878681e-09 + -1.1470745597729725e-11 * z;
-        const double p89 = 4.779477332387385e-14 + -1.5619206968586225e-16 * z;
-        const double q0 = p01 + z2 * p23;
-        const double q1 = p45 + z2 * p67;
-        const double q2 = p89 + z2 * 4.110317623312165e-19;
-        return (q0 + z4 * q1) + z8 * q2;
-    }
+    // sin(x) for x in [0, pi], the detectors' half-sines.
+    static double sinUpToPi (double x) noexcept { return engine_maths::halfSine (x); }
 
     // a times the reciprocal of b. Divisions are slow and issue one at a time;
     // a shared or constant reciprocal turns the others into multiplications,
