@@ -1,5 +1,7 @@
 #include "Dial.h"
 
+#include "PictureDecoder.h"
+
 #include <BinaryData.h>
 
 #include <cmath>
@@ -15,8 +17,8 @@ Dial::~Dial() = default;
 
 juce::Image Dial::loadKnobImage (const void* data, int size)
 {
-    const auto picture = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-    return picture.getClippedImage ({ 227, 237, 800, 800 })
+    // Only the crop square is stored; the rest of the picture is never looked at.
+    return pictureDecoder::decodeArea (data, (size_t) size, { 227, 237, 800, 800 })
         .rescaled (KnobPixels::knobSize, KnobPixels::knobSize, juce::Graphics::highResamplingQuality);
 }
 

@@ -1,6 +1,7 @@
 #include "Editor.h"
 
 #include "PanelPixels.h"
+#include "PictureDecoder.h"
 #include "processor/Quelor.h"
 
 #include <BinaryData.h>
@@ -18,14 +19,14 @@ constexpr float aboutWidth = 768.0f, aboutHeight = 512.0f;
 
 Editor::Editor (Quelor& processor)
     : AudioProcessorEditor (processor)
-    , face (juce::ImageFileFormat::loadFrom (BinaryData::face_png, (size_t) BinaryData::face_pngSize))
+    , face (pictureDecoder::decode (BinaryData::face_png, (size_t) BinaryData::face_pngSize))
     , faceDim (face.createCopy())
     , faceAmber (juce::Image::ARGB, face.getWidth(), face.getHeight(), true)
     , faceBlue (face.createCopy())
     , expanseGlow (juce::Image::ARGB, panelPixels::glowWidth, panelPixels::glowHeight, true)
     , websiteLink ("korvande.audio", juce::URL ("https://korvande.audio"))
     , supportLink ("Discord support", juce::URL ("https://discord.gg/korvande"))
-    , halo (juce::ImageFileFormat::loadFrom (BinaryData::halo_png, (size_t) BinaryData::halo_pngSize))
+    , halo (pictureDecoder::decode (BinaryData::halo_png, (size_t) BinaryData::halo_pngSize))
     , logo (makeLogo())
     , lamp ("Expanse")
     , strengthAttachment (processor.parameters, "strength", dial)
