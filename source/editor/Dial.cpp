@@ -6,9 +6,17 @@
 
 #include <cmath>
 
+// The future waits for its thread when destroyed, also if the unlit knob's
+// decoding throws.
 Dial::Dial()
+    : Dial (std::async (std::launch::async, []
+                        { return loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize); }))
+{
+}
+
+Dial::Dial (std::future<juce::Image> litKnob)
     : knobNeutral (loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize))
-    , knobAmber (loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize))
+    , knobAmber (litKnob.get())
     , knobPixels (knobNeutral, knobAmber)
 {
 }
