@@ -173,6 +173,58 @@ namespace
 #endif
     }
 
+    // Sub: each byte adds the decoded byte one pixel to its left.
+    template <int bpp>
+    void undoSub (const uint8* filtered, uint8* row, size_t length) noexcept
+    {
+        size_t i = 0;
+
+#if defined(__SSE2__)
+        // Four pixels per step as a prefix sum within the register (each pixel
+        // adds the one before it, then the sum of the two before those), plus
+        // the last pixel of the step before, copied to all four places. The
+        // bytes past the four pixels are read from the next pixels or the
+        // padding, and written where the next step overwrites them.
+        constexpr int step = 4 * bpp;
+        const auto low = _mm_setr_epi32 (bpp == 4 ? -1 : 0xffffff, 0, 0, 0);
+        auto carry = _mm_setzero_si128();
+
+        for (; i + step <= length; i += step)
+        {
+            auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (filtered + i));
+            v = _mm_add_epi8 (v, _mm_slli_si128 (v, bpp));
+            v = _mm_add_epi8 (v, _mm_slli_si128 (v, 2 * bpp));
+            v = _mm_add_epi8 (v, carry);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (row + i), v);
+
+            const auto last = _mm_and_si128 (_mm_srli_si128 (v, 3 * bpp), low);
+            carry = _mm_or_si128 (last, _mm_slli_si128 (last, bpp));
+            carry = _mm_or_si128 (carry, _mm_slli_si128 (carry, 2 * bpp));
+        }
+#endif
+
+        for (; i < length; ++i)
+            row[i] = (uint8) (filtered[i] + (i >= bpp ? row[i - bpp] : 0));
+    }
+
+    // Up: each byte adds the decoded byte above it.
+    void undoUp (const uint8* filtered, const uint8* above, uint8* row, size_t length) noexcept
+    {
+        size_t i = 0;
+
+#if defined(__SSE2__)
+        for (; i + 16 <= length; i += 16)
+        {
+            const auto sum = _mm_add_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (filtered + i)),
+                                           _mm_loadu_si128 (reinterpret_cast<const __m128i*> (above + i)));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (row + i), sum);
+        }
+#endif
+
+        for (; i < length; ++i)
+            row[i] = (uint8) (filtered[i] + above[i]);
+    }
+
     template <int bpp>
     bool undoFilter (uint8 filter, const uint8* filtered, const uint8* above, uint8* row, size_t length) noexcept
     {
@@ -182,13 +234,10 @@ namespace
                 std::memcpy (row, filtered, length);
                 return true;
             case 1:
-                std::memcpy (row, filtered, bpp);
-                for (size_t i = bpp; i < length; ++i)
-                    row[i] = (uint8) (filtered[i] + row[i - bpp]);
+                undoSub<bpp> (filtered, row, length);
                 return true;
             case 2:
-                for (size_t i = 0; i < length; ++i)
-                    row[i] = (uint8) (filtered[i] + above[i]);
+                undoUp (filtered, above, row, length);
                 return true;
             case 3:
                 for (size_t i = 0; i < bpp; ++i)
