@@ -23,7 +23,8 @@ void setParameter (Quelor& processor, const juce::String& id, float plainValue)
 }
 
 // A host opening the window: the editor is built (decoding and deriving its
-// images) and painted once with its children at 427 x 320.
+// images) and painted once with its children at 427 x 320. Closing it again
+// (freeing some 40 MB of images) is timed apart, in editorClosed.
 void editorOpenedAndPainted (benchmark::State& state)
 {
     Quelor processor;
@@ -36,6 +37,30 @@ void editorOpenedAndPainted (benchmark::State& state)
             juce::Graphics g (window);
             editor->paintEntireComponent (g, true);
         }
+        benchmark::ClobberMemory();
+
+        state.PauseTiming();
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+
+void editorClosed (benchmark::State& state)
+{
+    Quelor processor;
+    juce::Image window (juce::Image::ARGB, 427, 320, true);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        {
+            juce::Graphics g (window);
+            editor->paintEntireComponent (g, true);
+        }
+        state.ResumeTiming();
+
         processor.editorBeingDeleted (editor.get());
         editor.reset();
         benchmark::ClobberMemory();
@@ -174,6 +199,7 @@ void controlPageRepaintWhileDragging (benchmark::State& state)
 }
 
 BENCHMARK (editorOpenedAndPainted)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (25)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (editorClosed)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (pictureDecoding)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (pictureDecodingFramework)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (panelDerivation)->Unit (benchmark::kMillisecond)->UseRealTime();
