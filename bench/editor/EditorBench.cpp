@@ -2,6 +2,7 @@
 #include "editor/Editor.h"
 #include "editor/KnobPixels.h"
 #include "editor/PanelPixels.h"
+#include "editor/PictureDecoder.h"
 #include "editor/StraightPixels.h"
 #include "processor/Quelor.h"
 
@@ -22,7 +23,8 @@ void setParameter (Quelor& processor, const juce::String& id, float plainValue)
 }
 
 // A host opening the window: the editor is built (decoding and deriving its
-// images) and painted once with its children at 427 x 320.
+// images) and painted once with its children at 427 x 320. Closing it again
+// (freeing some 40 MB of images) is timed apart, in editorClosed.
 void editorOpenedAndPainted (benchmark::State& state)
 {
     Quelor processor;
@@ -35,6 +37,30 @@ void editorOpenedAndPainted (benchmark::State& state)
             juce::Graphics g (window);
             editor->paintEntireComponent (g, true);
         }
+        benchmark::ClobberMemory();
+
+        state.PauseTiming();
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+
+void editorClosed (benchmark::State& state)
+{
+    Quelor processor;
+    juce::Image window (juce::Image::ARGB, 427, 320, true);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        {
+            juce::Graphics g (window);
+            editor->paintEntireComponent (g, true);
+        }
+        state.ResumeTiming();
+
         processor.editorBeingDeleted (editor.get());
         editor.reset();
         benchmark::ClobberMemory();
@@ -42,15 +68,24 @@ void editorOpenedAndPainted (benchmark::State& state)
 }
 
 // What every new editor must decode: the panel, the back plate and the two knob pictures.
+const std::pair<const char*, int> embeddedPictures[] = { { BinaryData::face_png, BinaryData::face_pngSize },
+                                                         { BinaryData::halo_png, BinaryData::halo_pngSize },
+                                                         { BinaryData::neutral_png, BinaryData::neutral_pngSize },
+                                                         { BinaryData::amber_png, BinaryData::amber_pngSize } };
+
+// The four decoded one after the other on one thread, as the editor's decoder does them.
 void pictureDecoding (benchmark::State& state)
 {
-    const std::pair<const char*, int> pictures[] = { { BinaryData::face_png, BinaryData::face_pngSize },
-                                                     { BinaryData::halo_png, BinaryData::halo_pngSize },
-                                                     { BinaryData::neutral_png, BinaryData::neutral_pngSize },
-                                                     { BinaryData::amber_png, BinaryData::amber_pngSize } };
-
     for (auto _ : state)
-        for (const auto& [data, size] : pictures)
+        for (const auto& [data, size] : embeddedPictures)
+            benchmark::DoNotOptimize (pictureDecoder::decode (data, (size_t) size));
+}
+
+// The same through the framework's loader, the reference the decoder must match.
+void pictureDecodingFramework (benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const auto& [data, size] : embeddedPictures)
             benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size));
 }
 
@@ -164,7 +199,9 @@ void controlPageRepaintWhileDragging (benchmark::State& state)
 }
 
 BENCHMARK (editorOpenedAndPainted)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (25)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (editorClosed)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (pictureDecoding)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (pictureDecodingFramework)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (panelDerivation)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (panelDerivationPlain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (dialFrameRebuild)->Unit (benchmark::kMicrosecond)->UseRealTime()->Repetitions (3)->ReportAggregatesOnly (true);

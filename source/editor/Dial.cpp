@@ -1,12 +1,22 @@
 #include "Dial.h"
 
+#include "PictureDecoder.h"
+
 #include <BinaryData.h>
 
 #include <cmath>
 
+// The future waits for its thread when destroyed, also if the unlit knob's
+// decoding throws.
 Dial::Dial()
+    : Dial (std::async (std::launch::async, []
+                        { return loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize); }))
+{
+}
+
+Dial::Dial (std::future<juce::Image> litKnob)
     : knobNeutral (loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize))
-    , knobAmber (loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize))
+    , knobAmber (litKnob.get())
     , knobPixels (knobNeutral, knobAmber)
 {
 }
@@ -15,8 +25,8 @@ Dial::~Dial() = default;
 
 juce::Image Dial::loadKnobImage (const void* data, int size)
 {
-    const auto picture = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-    return picture.getClippedImage ({ 227, 237, 800, 800 })
+    // Only the crop square is stored; the rest of the picture is never looked at.
+    return pictureDecoder::decodeArea (data, (size_t) size, { 227, 237, 800, 800 })
         .rescaled (KnobPixels::knobSize, KnobPixels::knobSize, juce::Graphics::highResamplingQuality);
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <future>
+
 // The Strength knob: a slider that paints itself from the two knob pictures. Its
 // amber ring grows clockwise from the bottom with the value, and an ivory pointer
 // on the cap sweeps 330 degrees. Mouse handling, the value bubble and the value
@@ -20,6 +22,9 @@ public:
     const juce::Image& getKnobFrame() const noexcept { return knobFrame; }
 
 private:
+    // The lit knob is decoded on a helper thread while this one decodes the unlit one.
+    explicit Dial (std::future<juce::Image> litKnob);
+
     // Decodes a knob picture, keeps its 800 x 800 square around the knob's centre
     // (627, 637) and scales that to 300 x 300.
     static juce::Image loadKnobImage (const void* data, int size);

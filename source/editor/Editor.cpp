@@ -1,9 +1,12 @@
 #include "Editor.h"
 
 #include "PanelPixels.h"
+#include "PictureDecoder.h"
 #include "processor/Quelor.h"
 
 #include <BinaryData.h>
+
+#include <cstring>
 
 namespace
 {
@@ -16,16 +19,27 @@ juce::Font fontOfHeight (float height)
 constexpr float aboutWidth = 768.0f, aboutHeight = 512.0f;
 }
 
+// A future made by std::async waits for its thread when it is destroyed, so
+// the helper is joined also when construction throws before halo takes its
+// picture.
 Editor::Editor (Quelor& processor)
+    : Editor (processor, std::async (std::launch::async, []
+                                     { return pictureDecoder::decode (BinaryData::halo_png, (size_t) BinaryData::halo_pngSize); }))
+{
+}
+
+Editor::Editor (Quelor& processor, std::future<juce::Image> backPlate)
     : AudioProcessorEditor (processor)
-    , face (juce::ImageFileFormat::loadFrom (BinaryData::face_png, (size_t) BinaryData::face_pngSize))
-    , faceDim (face.createCopy())
+    , face (pictureDecoder::decode (BinaryData::face_png, (size_t) BinaryData::face_pngSize))
+    // faceDim and faceBlue get every pixel from the derivation in the body, so
+    // they start blank instead of as copies of the panel.
+    , faceDim (face.getFormat(), face.getWidth(), face.getHeight(), false)
     , faceAmber (juce::Image::ARGB, face.getWidth(), face.getHeight(), true)
-    , faceBlue (face.createCopy())
+    , faceBlue (face.getFormat(), face.getWidth(), face.getHeight(), false)
     , expanseGlow (juce::Image::ARGB, panelPixels::glowWidth, panelPixels::glowHeight, true)
     , websiteLink ("korvande.audio", juce::URL ("https://korvande.audio"))
     , supportLink ("Discord support", juce::URL ("https://discord.gg/korvande"))
-    , halo (juce::ImageFileFormat::loadFrom (BinaryData::halo_png, (size_t) BinaryData::halo_pngSize))
+    , halo (backPlate.get())
     , logo (makeLogo())
     , lamp ("Expanse")
     , strengthAttachment (processor.parameters, "strength", dial)
@@ -151,18 +165,23 @@ juce::Rectangle<float> Editor::glowArea() const
 
 void Editor::sampleLayersForWindow()
 {
-    const auto r = getLocalBounds().toFloat();
-    const auto sample = [&] (const juce::Image& panelImage, juce::Rectangle<float> area)
+    const auto bounds = getLocalBounds();
+    const auto r = bounds.toFloat();
+    const auto glow = glowArea();
+    const auto sample = [bounds] (const juce::Image& panelImage, juce::Rectangle<float> area)
     {
-        juce::Image layer (juce::Image::ARGB, getWidth(), getHeight(), true);
+        juce::Image layer (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
         juce::Graphics (layer).drawImage (panelImage, area, juce::RectanglePlacement::stretchToFit, false);
         return layer;
     };
 
-    windowDim = sample (faceDim, r);
-    windowBlue = sample (faceBlue, r);
+    // Each layer is drawn into an image of its own from an image nothing
+    // writes any more: two on a helper thread, two here.
+    auto cool = std::async (std::launch::async, [&]
+                            { return std::pair { sample (faceDim, r), sample (faceBlue, r) }; });
     windowAmber = sample (faceAmber, r);
-    windowGlow = sample (expanseGlow, glowArea());
+    windowGlow = sample (expanseGlow, glow);
+    std::tie (windowDim, windowBlue) = cool.get();
 
     // The unlit panel is opaque: where its sample is not, the pixel was only partly covered.
     const juce::Image::BitmapData pixels (windowDim, juce::Image::BitmapData::readOnly);
@@ -241,12 +260,47 @@ juce::Image Editor::makeLogo() const
 
 void Editor::warpLabelBand()
 {
+    // faceDim holds only the warped rows until the derivation: the panel as
+    // drawn first, then the warp over part of it.
+    const auto rows = panelPixels::warpedRows;
+
+    {
+        const juce::Image::BitmapData source (face, 0, rows.getStart(), face.getWidth(), rows.getLength(), juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData target (faceDim, 0, rows.getStart(), face.getWidth(), rows.getLength(), juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < rows.getLength(); ++y)
+            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (face.getWidth() * source.pixelStride));
+    }
+
     panelPixels::warpLabelBand (face, faceDim);
 }
 
 void Editor::deriveVariants()
 {
-    panelPixels::deriveVariants (faceDim, faceAmber, faceBlue);
+    const juce::Image::BitmapData panel (face, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dim (faceDim, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData amber (faceAmber, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData blue (faceBlue, juce::Image::BitmapData::readWrite);
+
+    // The warped rows are read from faceDim, every other row from the panel.
+    const auto derive = [&] (juce::Range<int> rows)
+    {
+        const auto warped = panelPixels::warpedRows;
+
+        for (const auto& piece : { juce::Range<int> (rows.getStart(), juce::jmin (rows.getEnd(), warped.getStart())),
+                                   rows.getIntersectionWith (warped),
+                                   juce::Range<int> (juce::jmax (rows.getStart(), warped.getEnd()), rows.getEnd()) })
+            if (! piece.isEmpty())
+                panelPixels::deriveVariantRows (warped.contains (piece.getStart()) ? dim : panel, dim, amber, blue, piece);
+    };
+
+    // Every pixel depends only on itself: the top half on a helper thread, the
+    // bottom half here. The bitmaps are opened above, on this thread alone.
+    const auto middle = dim.height / 2;
+    auto top = std::async (std::launch::async, [&]
+                           { derive ({ 0, middle }); });
+    derive ({ middle, dim.height });
+    top.get();
 }
 
 void Editor::buildExpanseGlow()

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <future>
+
 class Quelor;
 
 // The plug-in window, 427 x 320. The control page shows the panel picture with
@@ -22,6 +24,10 @@ public:
     void resized() override;
 
 private:
+    // Decoding the pictures is most of an editor's opening: the back plate is
+    // decoded on a helper thread while this one decodes the panel and copies it.
+    Editor (Quelor& processor, std::future<juce::Image> backPlate);
+
     void paintAbout (juce::Graphics& g);
     juce::Rectangle<float> glowArea() const;
     void sampleLayersForWindow();

@@ -7,6 +7,7 @@
     #include <emmintrin.h>
 #endif
 #include <cmath>
+#include <future>
 
 namespace
 {
@@ -16,49 +17,56 @@ constexpr float softEdge = 0.5235988f; // 30 degrees: the sector's fading rim
 }
 
 KnobPixels::KnobPixels (const juce::Image& knobNeutral, const juce::Image& knobAmber)
+    : turnFromBottom ((size_t) knobSize * (size_t) knobSize), tint (turnFromBottom.size()), lit (turnFromBottom.size()), visibleColumns ((size_t) knobSize)
 {
-    constexpr auto count = (size_t) knobSize * (size_t) knobSize;
-    turnFromBottom.reserve (count);
-    visibleColumns.reserve ((size_t) knobSize);
-    tint.reserve (count);
-    lit.reserve (count);
-
     const juce::Image::BitmapData neutral (knobNeutral, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData amber (knobAmber, juce::Image::BitmapData::readOnly);
     const pixelMath::UnitTable unit;
 
-    for (int y = 0; y < knobSize; ++y)
+    const auto prepareRows = [&] (int firstRow, int endRow)
     {
-        for (int x = 0; x < knobSize; ++x)
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const auto theta = std::atan2 ((float) x - 149.5f, 149.5f - (float) y);
-            turnFromBottom.push_back (theta + pi);
+            const auto row = (size_t) y * (size_t) knobSize;
 
-            const auto n = pixelMath::read (pixelMath::pixelAt (neutral, x, y), neutral.pixelFormat);
-            const auto L = 0.2126f * unit[n.getRed()] + 0.7152f * unit[n.getGreen()] + 0.0722f * unit[n.getBlue()];
-            const juce::PixelARGB grey { pixelMath::toByte (unit[n.getAlpha()]),
-                                         pixelMath::toByte (0.94f * L),
-                                         pixelMath::toByte (0.98f * L),
-                                         pixelMath::toByte (L) };
-            tint.push_back (pixelMath::premultiplied (grey));
-            lit.push_back (pixelMath::premultiplied (pixelMath::read (pixelMath::pixelAt (amber, x, y), amber.pixelFormat)));
+            for (int x = 0; x < knobSize; ++x)
+            {
+                const auto i = row + (size_t) x;
+                const auto theta = std::atan2 ((float) x - 149.5f, 149.5f - (float) y);
+                turnFromBottom[i] = theta + pi;
+
+                const auto n = pixelMath::read (pixelMath::pixelAt (neutral, x, y), neutral.pixelFormat);
+                const auto L = 0.2126f * unit[n.getRed()] + 0.7152f * unit[n.getGreen()] + 0.0722f * unit[n.getBlue()];
+                const juce::PixelARGB grey { pixelMath::toByte (unit[n.getAlpha()]),
+                                             pixelMath::toByte (0.94f * L),
+                                             pixelMath::toByte (0.98f * L),
+                                             pixelMath::toByte (L) };
+                tint[i] = pixelMath::premultiplied (grey);
+                lit[i] = pixelMath::premultiplied (pixelMath::read (pixelMath::pixelAt (amber, x, y), amber.pixelFormat));
+            }
+
+            // Where both pictures are clear every blend is clear too (an empty
+            // row gets an empty range).
+            const auto clear = [&] (int x)
+            { return tint[row + (size_t) x].getNativeARGB() == 0 && lit[row + (size_t) x].getNativeARGB() == 0; };
+            int first = 0, last = knobSize - 1;
+
+            while (first <= last && clear (first))
+                ++first;
+
+            while (last >= first && clear (last))
+                --last;
+
+            visibleColumns[(size_t) y] = { first, last };
         }
+    };
 
-        // Where both pictures are clear every blend is clear too (an empty row
-        // gets an empty range).
-        const auto row = (size_t) y * (size_t) knobSize;
-        const auto clear = [&] (int x)
-        { return tint[row + (size_t) x].getNativeARGB() == 0 && lit[row + (size_t) x].getNativeARGB() == 0; };
-        int first = 0, last = knobSize - 1;
-
-        while (first <= last && clear (first))
-            ++first;
-
-        while (last >= first && clear (last))
-            --last;
-
-        visibleColumns.emplace_back (first, last);
-    }
+    // Rows depend on nothing outside themselves and the tables are sized
+    // already: the top half on a helper thread (its future joins when
+    // destroyed, also if this half throws), the bottom half here.
+    auto top = std::async (std::launch::async, prepareRows, 0, knobSize / 2);
+    prepareRows (knobSize / 2, knobSize);
+    top.get();
 }
 
 float KnobPixels::wrapToHalfTurn (float angle) noexcept

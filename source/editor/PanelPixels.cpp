@@ -11,7 +11,7 @@ namespace panelPixels
 {
 namespace
 {
-    constexpr int bandTop = 838, bandBottom = 909;
+    constexpr int bandTop = warpedRows.getStart(), bandBottom = warpedRows.getEnd() - 1;
     constexpr int bandLeft = 450, bandRight = 999;
 
     // The label's displacement in a column of the band: 0 at column 450, 19 from
@@ -166,27 +166,34 @@ void deriveVariants (const juce::Image& faceDim, const juce::Image& faceAmber, c
     const juce::Image::BitmapData amber (faceAmber, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData blue (faceBlue, juce::Image::BitmapData::readWrite);
 
+    deriveVariantRows (dim, dim, amber, blue, { 0, dim.height });
+}
+
+void deriveVariantRows (const juce::Image::BitmapData& source, const juce::Image::BitmapData& dim, const juce::Image::BitmapData& amber, const juce::Image::BitmapData& blue, juce::Range<int> rows)
+{
+    jassert (source.pixelFormat == dim.pixelFormat && source.width == dim.width);
+
     const pixelMath::UnitTable unit;
     const Split split { dim, amber, blue, (juce::uint32) juce::roundToInt (0.15f * 255.0f) };
 
-    for (int y = 0; y < dim.height; ++y)
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
     {
         int x = 0;
 
 #if defined(__SSE2__)
-        if (dim.pixelFormat == juce::Image::RGB && blue.pixelFormat == juce::Image::RGB && amber.pixelFormat == juce::Image::ARGB
-            && dim.pixelStride == 3 && blue.pixelStride == 3 && amber.pixelStride == 4)
+        if (source.pixelFormat == juce::Image::RGB && dim.pixelFormat == juce::Image::RGB && blue.pixelFormat == juce::Image::RGB && amber.pixelFormat == juce::Image::ARGB
+            && source.pixelStride == 3 && dim.pixelStride == 3 && blue.pixelStride == 3 && amber.pixelStride == 4)
         {
-            // The source row is read before this pass overwrites it: 4 pixels
-            // read, then the same 4 written.
+            // When the source is `dim` itself, each 4 pixels are read before
+            // they are overwritten.
             for (; x + 4 <= dim.width; x += 4)
-                splitFour (pixelMath::pixelAt (dim, x, y), pixelMath::pixelAt (dim, x, y), pixelMath::pixelAt (amber, x, y), pixelMath::pixelAt (blue, x, y), (int) split.ownShare);
+                splitFour (pixelMath::pixelAt (source, x, y), pixelMath::pixelAt (dim, x, y), pixelMath::pixelAt (amber, x, y), pixelMath::pixelAt (blue, x, y), (int) split.ownShare);
         }
 #endif
 
         for (; x < dim.width; ++x)
         {
-            const auto o = pixelMath::read (pixelMath::pixelAt (dim, x, y), dim.pixelFormat);
+            const auto o = pixelMath::read (pixelMath::pixelAt (source, x, y), source.pixelFormat);
             split.write (x, y, o, tintOf (o, unit));
         }
     }

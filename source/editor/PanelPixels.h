@@ -14,6 +14,9 @@ inline constexpr int glowX = 613, glowY = 266, glowWidth = 222, glowHeight = 54;
 // The product-name lettering in panel pixels.
 inline constexpr int logoX = 419, logoY = 138, logoWidth = 610, logoHeight = 54;
 
+// The rows warpLabelBand rewrites (838 to 909); the rest of the warped panel is the panel.
+inline constexpr juce::Range<int> warpedRows { 838, 910 };
+
 // Moves the STRENGTH label 19 px down, below the knob's bounds: rewrites rows
 // 838 to 909, columns 450 to 999 of `warped` from `face`. Rows 848 to 877 shift
 // down by up to 19 px (full shift from column 485 to 965, tapering to none at
@@ -25,6 +28,14 @@ void warpLabelBand (const juce::Image& face, const juce::Image& warped);
 // `faceAmber`, cool ones stay lit in `faceBlue`, which holds the dimmed colour
 // where the pixel is warm. All three images have the panel's size.
 void deriveVariants (const juce::Image& faceDim, const juce::Image& faceAmber, const juce::Image& faceBlue);
+
+// The same for the rows in `rows` alone, reading the warped panel from
+// `source` (which may be `dim` itself) on bitmaps the caller has opened. A
+// pixel depends on nothing but itself, so threads can share the rows out, and
+// rows the warp leaves alone can be read from the panel as drawn. The bitmaps
+// are opened beforehand because opening one for writing notifies the image's
+// listeners, which must not happen on two threads at once.
+void deriveVariantRows (const juce::Image::BitmapData& source, const juce::Image::BitmapData& dim, const juce::Image::BitmapData& amber, const juce::Image::BitmapData& blue, juce::Range<int> rows);
 
 // The lamp lettering keyed from red inside the glow window (columns 11 to 211,
 // rows 10 to 43 of the glow rectangle): white at alpha clamp((red - 0.32) * 2.5).

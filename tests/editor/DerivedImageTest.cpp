@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -87,6 +88,53 @@ TEST_F (PanelImages, FastLogoAndGlowMatchThePlainFormulasByteForByte)
     juce::Image glow (juce::Image::ARGB, 222, 54, true);
     panelPixels::paintGlow (panelPixels::makeGlowMask (*face), glow);
     EXPECT_EQ (pictures::firstDifference (glow, straight::expanseGlow (*face)), "");
+}
+
+// The editor shares the rows out between two threads and reads the rows the
+// warp leaves alone from the panel itself; any way of cutting the rows, from
+// either source, must give the plain formulas' images.
+TEST_F (PanelImages, DerivationInPiecesOfRowsMatchesThePlainFormulas)
+{
+    struct Cut
+    {
+        const char* name;
+        std::vector<int> boundaries; // the pieces run between consecutive boundaries
+        bool fromSeparateSource;
+    };
+
+    const Cut cuts[] = {
+        { "halves in place", { 0, 543, 1086 }, false },
+        { "halves from the warped panel", { 0, 543, 1086 }, true },
+        { "single rows at both ends", { 0, 1, 1085, 1086 }, true },
+        { "at the warped rows' edges", { 0, 838, 910, 1086 }, true },
+        { "through the warped rows", { 0, 874, 875, 1086 }, false },
+        { "empty pieces too", { 0, 0, 600, 600, 1086, 1086 }, true },
+    };
+
+    auto warpedPanel = face->createCopy();
+    panelPixels::warpLabelBand (*face, warpedPanel);
+
+    for (const auto& cut : cuts)
+    {
+        // A blank target where the source is separate: every pixel must be written.
+        auto faceDim = cut.fromSeparateSource ? juce::Image (juce::Image::RGB, 1448, 1086, true) : warpedPanel.createCopy();
+        juce::Image faceAmber (juce::Image::ARGB, 1448, 1086, true);
+        juce::Image faceBlue (juce::Image::RGB, 1448, 1086, true);
+
+        {
+            const juce::Image::BitmapData source (cut.fromSeparateSource ? warpedPanel : faceDim, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData dim (faceDim, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData amber (faceAmber, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData blue (faceBlue, juce::Image::BitmapData::readWrite);
+
+            for (size_t i = 0; i + 1 < cut.boundaries.size(); ++i)
+                panelPixels::deriveVariantRows (source, dim, amber, blue, { cut.boundaries[i], cut.boundaries[i + 1] });
+        }
+
+        EXPECT_EQ (pictures::firstDifference (faceDim, reference->faceDim), "") << cut.name;
+        EXPECT_EQ (pictures::firstDifference (faceAmber, reference->faceAmber), "") << cut.name;
+        EXPECT_EQ (pictures::firstDifference (faceBlue, reference->faceBlue), "") << cut.name;
+    }
 }
 
 TEST_F (PanelImages, FastDerivationMatchesOnPixelsTheArtworkDoesNotHave)

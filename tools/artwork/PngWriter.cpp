@@ -47,6 +47,14 @@ namespace
                       PNG_INTERLACE_NONE,
                       PNG_COMPRESSION_TYPE_DEFAULT,
                       PNG_FILTER_TYPE_DEFAULT);
+        // The editor undoes the filters every time it opens: Sub and Up undo
+        // at memory speed, while Paeth and Average, which libpng would also
+        // pick, chain every pixel to the one before it. At the highest level
+        // the two alone come out smaller than the adaptive default.
+        png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+        png_set_compression_level (png, 9);
+        // All the data in one IDAT chunk, which the editor inflates where it lies.
+        png_set_compression_buffer_size (png, 1u << 24);
         png_write_info (png, info);
         png_write_image (png, const_cast<png_bytepp> (rows.data()));
         png_write_end (png, nullptr);
