@@ -12,8 +12,11 @@
 // machine's two virtual processors share one core, so anything else running
 // slows every block; the tenth percentile of the block times (engine_x_p10,
 // reference_x_p10, ratio_p10) estimates the speed when nothing else runs.
+// FrameFloor runs only the linear filters and delay-line writes every frame
+// needs (FrameFloor.h): a bound no implementation of the frame can beat.
 // bench/engine/run.sh builds this and prints the medians and the ratios.
 #include "FlushDenormals.h"
+#include "FrameFloor.h"
 #include "ProgramSignal.h"
 #include "engine/Engine.h"
 
@@ -26,16 +29,39 @@
 
 namespace
 {
-template <bool reference>
-void engineBenchmark (benchmark::State& state)
+// What the timed loop runs: the engine's own path, its reference path, or the
+// frame's lower bound.
+struct EnginePath
+{
+    Engine engine;
+    void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
+    void process (float& l, float& r, double expanse) noexcept { engine.processSample (l, r, 1.0, expanse); }
+};
+
+struct ReferencePath
+{
+    Engine engine;
+    void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
+    void process (float& l, float& r, double expanse) noexcept { engine.processSampleReference (l, r, 1.0, expanse); }
+};
+
+struct FloorPath
+{
+    FrameFloor floor;
+    void prepare (double sampleRate, double) { floor.prepare (sampleRate); }
+    void process (float& l, float& r, double expanse) noexcept { floor.process (l, r, 1.0, expanse); }
+};
+
+template <typename Path>
+void realTimeBenchmark (benchmark::State& state)
 {
     const double sampleRate = static_cast<double> (state.range (0));
     const double expanse = static_cast<double> (state.range (1));
     const auto block = static_cast<size_t> (std::lround (0.01 * sampleRate));
     const ProgramSignal signal (sampleRate, static_cast<int> (200 * block)); // two seconds, looped
 
-    Engine engine;
-    engine.prepare (sampleRate, 1.0, expanse);
+    Path path;
+    path.prepare (sampleRate, expanse);
     const FlushDenormals flush;
 
     size_t start = 0;
@@ -46,10 +72,7 @@ void engineBenchmark (benchmark::State& state)
         {
             float l = signal.left[n];
             float r = signal.right[n];
-            if constexpr (reference)
-                engine.processSampleReference (l, r, 1.0, expanse);
-            else
-                engine.processSample (l, r, 1.0, expanse);
+            path.process (l, r, expanse);
             sum += l + r;
         }
         benchmark::DoNotOptimize (sum);
@@ -140,8 +163,9 @@ void rates (benchmark::internal::Benchmark* b)
 }
 }
 
-BENCHMARK_TEMPLATE (engineBenchmark, false)->Name ("Engine")->Apply (rates);
-BENCHMARK_TEMPLATE (engineBenchmark, true)->Name ("EngineReference")->Apply (rates);
+BENCHMARK_TEMPLATE (realTimeBenchmark, EnginePath)->Name ("Engine")->Apply (rates);
+BENCHMARK_TEMPLATE (realTimeBenchmark, ReferencePath)->Name ("EngineReference")->Apply (rates);
+BENCHMARK_TEMPLATE (realTimeBenchmark, FloorPath)->Name ("FrameFloor")->Apply (rates);
 BENCHMARK (pairedBenchmark)->Name ("EnginePaired")->Apply (rates);
 
 BENCHMARK_MAIN();

@@ -4,7 +4,8 @@
 # over the repetitions: real-time factors of the engine's own path and of the
 # reference path measured separately, and the same measured block by block
 # in alternation (paired), with their ratio, as medians of the block times and
-# as their tenth percentile (the undisturbed speed). Extra arguments go to the
+# as their tenth percentile (the undisturbed speed), and the frame's lower
+# bound (FrameFloor.h) for comparison. Extra arguments go to the
 # benchmark (e.g. --benchmark_filter=rate:48000).
 #
 #   bench/engine/run.sh [repetitions]
@@ -27,11 +28,12 @@ runs = json.load(open(sys.argv[1]))["benchmarks"]
 medians = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
 if not medians:  # a single repetition has no aggregates
     medians = {r["run_name"]: r for r in runs if r.get("run_type") == "iteration"}
-print(f"{'rate':>7} {'expanse':>7} | {'engine x':>9} {'reference x':>11} {'ratio':>6} | {'paired: engine x':>16} {'reference x':>11} {'ratio':>6} | {'p10: engine x':>13} {'reference x':>11} {'ratio':>6}")
+print(f"{'rate':>7} {'expanse':>7} | {'engine x':>9} {'reference x':>11} {'ratio':>6} | {'paired: engine x':>16} {'reference x':>11} {'ratio':>6} | {'p10: engine x':>13} {'reference x':>11} {'ratio':>6} | {'floor x':>7}")
 for name, r in medians.items():
     if not name.startswith("Engine/"):
         continue
     ref = medians.get(name.replace("Engine/", "EngineReference/", 1))
+    floor = medians.get(name.replace("Engine/", "FrameFloor/", 1))
     paired = medians.get(name.replace("Engine/", "EnginePaired/", 1))
     parts = dict(p.split(":") for p in name.split("/")[1:])
     fast_x = r["realtime_x"]
@@ -40,5 +42,7 @@ for name, r in medians.items():
     if paired:
         line += f" {paired['engine_x']:16.0f} {paired['reference_x']:11.0f} {paired['ratio']:6.2f} |"
         line += f" {paired['engine_x_p10']:13.0f} {paired['reference_x_p10']:11.0f} {paired['ratio_p10']:6.2f}"
+    if floor:
+        line += f" | {floor['realtime_x']:7.0f}"
     print(line)
 PY

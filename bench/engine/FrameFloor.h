@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/DelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// A lower bound for the engine's frame, to set its figures against: only the
+// linear filters and followers that every frame must run, and the delay-line
+// writes, with the engine's own coefficients, in double precision. Left out:
+// the detectors' crossing logic and half-sines, the transient tone's trigger
+// logic and oscillator, the gain's exponential and division, the expanse
+// stage. No implementation of the full frame on this arithmetic can run
+// faster than this on the same machine.
+struct FrameFloor
+{
+    struct BandPass
+    {
+        double b0 = 0.0, a1 = 0.0, a2 = 0.0, z1 = 0.0, z2 = 0.0;
+
+        void prepare (double frequency, double q, double fs)
+        {
+            const double w = 6.283185307179586 * frequency / fs;
+            const double alpha = std::sin (w) / (2.0 * q);
+            b0 = alpha / (1.0 + alpha);
+            a1 = std::cos (w) * (-2.0) / (1.0 + alpha);
+            a2 = (1.0 - alpha) / (1.0 + alpha);
+        }
+
+        double process (double x)
+        {
+            const double y = b0 * x + z1;
+            z1 = z2 - a1 * y;
+            z2 = (-b0) * x - a2 * y;
+            return y;
+        }
+    };
+
+    static double onePole (double x, double s, double k) { return (x - s) * k + s; }
+
+    static double follow (double envelope, double x, double attack, double release)
+    {
+        const double m = std::abs (x);
+        return (m - envelope) * (m > envelope ? attack : release) + envelope;
+    }
+
+    static double coefficient (double seconds, double fs) { return -std::expm1 (-1.0 / (seconds * fs)); }
+    static double corner (double hertz, double fs) { return -std::expm1 (-6.283185307179586 * hertz / fs); }
+
+    void prepare (double fs)
+    {
+        *this = FrameFloor {};
+        for (auto* b : { &low1, &low2 })
+            b->prepare (59.0, 1.25, fs);
+        for (auto* b : { &high1, &high2 })
+            b->prepare (96.0, 1.25, fs);
+        tone.prepare (215.0, 0.9, fs);
+        smoothing = coefficient (0.008, fs);
+        side100 = corner (100.0, fs);
+        side1500 = corner (1500.0, fs);
+        bandAttack = coefficient (0.002, fs);
+        bandRelease = coefficient (0.027, fs);
+        toneLowCoef = corner (650.0, fs);
+        toneAttack = coefficient (0.0007, fs);
+        toneRelease = coefficient (0.009, fs);
+        toneAverage = coefficient (0.032, fs);
+        tonePeakDecay = std::exp (-1.0 / (0.12 * fs));
+        peakRelease = std::exp (-1.0 / (0.008 * fs));
+        referenceRelease = std::exp (-1.0 / (4.0 * fs));
+        dcCoef = corner (15.0, fs);
+        lowCoef = corner (76.0, fs);
+        halfLength = std::max (8, static_cast<int> (std::lround (0.001 * fs)));
+        delayLine.allocate (2 * halfLength + 1);
+    }
+
+    void process (float& left, float& right, double amount, double expanse)
+    {
+        a = (amount - a) * smoothing + a;
+        e = (expanse - e) * smoothing + e;
+        const double l = left, r = right;
+        const double mid = (l + r) * 0.5, side = (l - r) * 0.5;
+        sideLow100 = onePole (side, sideLow100, side100);
+        sideLow1500 = onePole (side, sideLow1500, side1500);
+
+        const double yHigh = high2.process (high1.process (mid));
+        const double yLow = low2.process (low1.process (mid));
+        envelopeHigh = follow (envelopeHigh, yHigh, bandAttack, bandRelease);
+        envelopeLow = follow (envelopeLow, yLow, bandAttack, bandRelease);
+        const double d = yHigh * envelopeHigh + yLow * envelopeLow;
+
+        toneLow = onePole (mid, toneLow, toneLowCoef);
+        toneEnvelope = follow (toneEnvelope, tone.process (toneLow), toneAttack, toneRelease);
+        tonePeak = std::max (tonePeak * tonePeakDecay, toneEnvelope);
+        toneMean = onePole (toneEnvelope, toneMean, toneAverage);
+
+        peak = std::max (peak * peakRelease, std::abs (d));
+        reference = std::max (reference * referenceRelease, peak);
+        const double v = 35.0 * d;
+        dc = onePole (v, dc, dcCoef);
+        low1State = onePole (v - dc, low1State, lowCoef);
+        low2State = onePole (low1State, low2State, lowCoef);
+
+        const double f = a * (-0.7) * a * sideLow100;
+        const double b = (1.5 * low2State - 0.97 * (tonePeak - toneMean)) * a;
+        delayLine.write (writeIndex, { static_cast<float> ((l + b) + f), static_cast<float> ((r + b) - f), mid, side - sideLow1500 });
+        const int n = delayLine.size();
+        const auto out = delayLine[writeIndex >= halfLength ? writeIndex - halfLength : writeIndex - halfLength + n];
+        left = out.left;
+        right = out.right;
+        if (++writeIndex == n)
+            writeIndex = 0;
+    }
+
+    BandPass low1, low2, high1, high2, tone;
+    double a = 0.0, e = 0.0, smoothing = 0.0;
+    double sideLow100 = 0.0, sideLow1500 = 0.0, side100 = 0.0, side1500 = 0.0;
+    double envelopeHigh = 0.0, envelopeLow = 0.0, bandAttack = 0.0, bandRelease = 0.0;
+    double toneLow = 0.0, toneLowCoef = 0.0, toneEnvelope = 0.0, toneAttack = 0.0, toneRelease = 0.0;
+    double tonePeak = 0.0, tonePeakDecay = 0.0, toneMean = 0.0, toneAverage = 0.0;
+    double peak = 0.0, peakRelease = 0.0, reference = 0.0, referenceRelease = 0.0;
+    double dc = 0.0, dcCoef = 0.0, low1State = 0.0, low2State = 0.0, lowCoef = 0.0;
+    DelayLine delayLine;
+    int halfLength = 0;
+    int writeIndex = 0;
+};
