@@ -202,6 +202,11 @@ void Editor::sampleLayersForWindow()
         area.removeFromTop (1);
 
     sampledArea = area;
+
+    // Inside that area the unlit layer is opaque and is drawn at full opacity,
+    // first: kept without alpha, it is copied onto the window instead of
+    // blended (the same pixels, a quarter less blending per repaint).
+    windowDim = windowDim.convertedToFormat (juce::Image::RGB);
 }
 
 void Editor::paintAbout (juce::Graphics& g)
