@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DelayLine.h"
+#include "engine/EnvelopeFollower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +38,6 @@ struct FrameFloor
     };
 
     static double onePole (double x, double s, double k) { return (x - s) * k + s; }
-
-    static double follow (double envelope, double x, double attack, double release)
-    {
-        const double m = std::abs (x);
-        return (m - envelope) * (m > envelope ? attack : release) + envelope;
-    }
 
     static double coefficient (double seconds, double fs) { return -std::expm1 (-1.0 / (seconds * fs)); }
     static double corner (double hertz, double fs) { return -std::expm1 (-6.283185307179586 * hertz / fs); }
@@ -84,12 +79,12 @@ struct FrameFloor
 
         const double yHigh = high2.process (high1.process (mid));
         const double yLow = low2.process (low1.process (mid));
-        envelopeHigh = follow (envelopeHigh, yHigh, bandAttack, bandRelease);
-        envelopeLow = follow (envelopeLow, yLow, bandAttack, bandRelease);
+        envelopeHigh = followEnvelope (envelopeHigh, yHigh, bandAttack, bandRelease);
+        envelopeLow = followEnvelope (envelopeLow, yLow, bandAttack, bandRelease);
         const double d = yHigh * envelopeHigh + yLow * envelopeLow;
 
         toneLow = onePole (mid, toneLow, toneLowCoef);
-        toneEnvelope = follow (toneEnvelope, tone.process (toneLow), toneAttack, toneRelease);
+        toneEnvelope = followEnvelope (toneEnvelope, tone.process (toneLow), toneAttack, toneRelease);
         tonePeak = std::max (tonePeak * tonePeakDecay, toneEnvelope);
         toneMean = onePole (toneEnvelope, toneMean, toneAverage);
 
