@@ -2,6 +2,7 @@
 
 #include "PanelPixels.h"
 #include "PictureDecoder.h"
+#include "TwoHalves.h"
 #include "processor/Quelor.h"
 
 #include <BinaryData.h>
@@ -299,13 +300,10 @@ void Editor::deriveVariants()
                 panelPixels::deriveVariantRows (warped.contains (piece.getStart()) ? dim : panel, dim, amber, blue, piece);
     };
 
-    // Every pixel depends only on itself: the top half on a helper thread, the
-    // bottom half here. The bitmaps are opened above, on this thread alone.
-    const auto middle = dim.height / 2;
-    auto top = std::async (std::launch::async, [&]
-                           { derive ({ 0, middle }); });
-    derive ({ middle, dim.height });
-    top.get();
+    // Every pixel depends only on itself. The bitmaps are opened above, on
+    // this thread alone.
+    inTwoHalves (dim.height, [&] (int begin, int end)
+                 { derive ({ begin, end }); });
 }
 
 void Editor::buildExpanseGlow()

@@ -1,13 +1,13 @@
 #include "KnobPixels.h"
 
 #include "PixelMath.h"
+#include "TwoHalves.h"
 
 #include <array>
 #if defined(__SSE2__)
     #include <emmintrin.h>
 #endif
 #include <cmath>
-#include <future>
 
 namespace
 {
@@ -62,11 +62,8 @@ KnobPixels::KnobPixels (const juce::Image& knobNeutral, const juce::Image& knobA
     };
 
     // Rows depend on nothing outside themselves and the tables are sized
-    // already: the top half on a helper thread (its future joins when
-    // destroyed, also if this half throws), the bottom half here.
-    auto top = std::async (std::launch::async, prepareRows, 0, knobSize / 2);
-    prepareRows (knobSize / 2, knobSize);
-    top.get();
+    // already.
+    inTwoHalves (knobSize, prepareRows);
 }
 
 float KnobPixels::wrapToHalfTurn (float angle) noexcept
