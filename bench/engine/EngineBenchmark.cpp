@@ -52,6 +52,22 @@ struct FloorPath
     void process (float& l, float& r, double expanse) noexcept { floor.process (l, r, 1.0, expanse); }
 };
 
+// One block of the programme through a path, frame by frame as the processor
+// runs the engine; returns the sum of the output so it cannot be optimised away.
+template <typename Path>
+float runBlock (Path& path, const ProgramSignal& signal, size_t start, size_t block, double expanse) noexcept
+{
+    float sum = 0.0f;
+    for (size_t n = start; n < start + block; ++n)
+    {
+        float l = signal.left[n];
+        float r = signal.right[n];
+        path.process (l, r, expanse);
+        sum += l + r;
+    }
+    return sum;
+}
+
 template <typename Path>
 void realTimeBenchmark (benchmark::State& state)
 {
@@ -67,15 +83,7 @@ void realTimeBenchmark (benchmark::State& state)
     size_t start = 0;
     for (auto _ : state)
     {
-        float sum = 0.0f;
-        for (size_t n = start; n < start + block; ++n)
-        {
-            float l = signal.left[n];
-            float r = signal.right[n];
-            path.process (l, r, expanse);
-            sum += l + r;
-        }
-        benchmark::DoNotOptimize (sum);
+        benchmark::DoNotOptimize (runBlock (path, signal, start, block, expanse));
         start += block;
         if (start == signal.left.size())
             start = 0;
@@ -109,30 +117,20 @@ void pairedBenchmark (benchmark::State& state)
     const auto block = static_cast<size_t> (std::lround (0.01 * sampleRate));
     const ProgramSignal signal (sampleRate, static_cast<int> (200 * block));
 
-    Engine fast, reference;
-    fast.prepare (sampleRate, 1.0, expanse);
-    reference.prepare (sampleRate, 1.0, expanse);
+    EnginePath fast;
+    ReferencePath reference;
+    fast.prepare (sampleRate, expanse);
+    reference.prepare (sampleRate, expanse);
     const FlushDenormals flush;
 
     std::vector<double> fastSeconds, referenceSeconds;
     size_t start = 0;
     for (auto _ : state)
     {
-        float sum = 0.0f;
         const double t0 = threadSeconds();
-        for (size_t n = start; n < start + block; ++n)
-        {
-            float l = signal.left[n], r = signal.right[n];
-            fast.processSample (l, r, 1.0, expanse);
-            sum += l + r;
-        }
+        float sum = runBlock (fast, signal, start, block, expanse);
         const double t1 = threadSeconds();
-        for (size_t n = start; n < start + block; ++n)
-        {
-            float l = signal.left[n], r = signal.right[n];
-            reference.processSampleReference (l, r, 1.0, expanse);
-            sum += l + r;
-        }
+        sum += runBlock (reference, signal, start, block, expanse);
         const double t2 = threadSeconds();
         benchmark::DoNotOptimize (sum);
         fastSeconds.push_back (t1 - t0);
