@@ -87,12 +87,19 @@ void Engine::writeFrame (double inL, double inR) noexcept
     // them instead of waiting for them; the frame is bound by that chain. A
     // wrong guess is computed again, so the gain is always that of the actual
     // reference.
+    //
+    // The detectors' combined envelope chooses the reference's release: 4 s
+    // while bass sounds, so that the sub keeps the shape of the bass line;
+    // 8 ms when the bass has gone.
+    const auto detectorLevel = [this]
+    { return lowDetector.envelope + highDetector.envelope; };
+    const auto releaseFor = [this] (double level)
+    { return level < 0.00012 ? subPeakRelease : subReferenceRelease; };
     double guessedReference = -1.0;
     double guessedGain = 0.0;
     if constexpr (fast)
     {
-        const double previousLevel = lowDetector.envelope + highDetector.envelope;
-        guessedReference = subReference * (previousLevel < 0.00012 ? subPeakRelease : subReferenceRelease);
+        guessedReference = subReference * releaseFor (detectorLevel());
         guessedGain = Maths::normalisingGain (guessedReference);
     }
 
@@ -123,16 +130,14 @@ void Engine::writeFrame (double inL, double inR) noexcept
         subPeak = std::max (subPeak * subPeakRelease, magnitude);
     }
 
-    const double level = lowDetector.envelope + highDetector.envelope;
+    const double level = detectorLevel();
     const double t = fast ? tone.process (mid, level) : tone.processReference (mid, level);
 
-    // Gain reference: released over 4 s while bass sounds, so that the sub keeps
-    // the shape of the bass line; over 8 ms when the bass has gone. An attack
-    // measured against a quiet baseline restarts it from the current peak.
+    // Gain reference, released as chosen above. An attack measured against a
+    // quiet baseline restarts it from the current peak.
     if (tone.firedOnBaseline)
         subReference = subPeak;
-    const double r = level < 0.00012 ? subPeakRelease : subReferenceRelease;
-    subReference = std::max (subReference * r, subPeak);
+    subReference = std::max (subReference * releaseFor (level), subPeak);
 
     // Soft-limited normalisation: |v| <= 1 because |d| <= subPeak <= subReference.
     const double gain = subReference == guessedReference ? guessedGain : Maths::normalisingGain (subReference);
