@@ -3,6 +3,7 @@
 #include "PanelPixels.h"
 #include "PictureDecoder.h"
 #include "TwoHalves.h"
+#include "processor/ParameterIds.h"
 #include "processor/Quelor.h"
 
 #include <BinaryData.h>
@@ -43,8 +44,8 @@ Editor::Editor (Quelor& processor, std::future<juce::Image> backPlate)
     , halo (backPlate.get())
     , logo (makeLogo())
     , lamp ("Expanse")
-    , strengthAttachment (processor.parameters, "strength", dial)
-    , expanseAttachment (processor.parameters, "expanse", lamp)
+    , strengthAttachment (processor.parameters, parameterIds::strength, dial)
+    , expanseAttachment (processor.parameters, parameterIds::expanse, lamp)
 {
     // Range, value, double-click value and value text come from the attachment.
     dial.setName ("Strength");

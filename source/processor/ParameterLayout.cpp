@@ -1,3 +1,4 @@
+#include "ParameterIds.h"
 #include "Quelor.h"
 
 // Strength, then the two switches: the order in which hosts list them. The IDs
@@ -8,17 +9,21 @@ juce::AudioProcessorValueTreeState::ParameterLayout Quelor::createParameterLayou
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { "strength", 1 },
+        juce::ParameterID { parameterIds::strength, parameterIds::versionHint },
         "Strength",
         juce::NormalisableRange<float> (0.0f, 100.0f, 0.01f, 1.0f, false),
         40.0f,
         juce::AudioParameterFloatAttributes().withLabel ("%")));
 
-    for (const juce::String name : { "Expanse", "Bypass" })
-        layout.add (std::make_unique<juce::AudioParameterBool> (
-            juce::ParameterID { name.toLowerCase(), 1 },
-            name,
-            false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID { parameterIds::expanse, parameterIds::versionHint },
+        "Expanse",
+        false));
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID { parameterIds::bypass, parameterIds::versionHint },
+        "Bypass",
+        false));
 
     return layout;
 }

@@ -1,5 +1,6 @@
 #include "Quelor.h"
 
+#include "ParameterIds.h"
 #include "StateReader.h"
 #include "StateSanitiser.h"
 #include "editor/Editor.h"
@@ -25,9 +26,9 @@ Quelor::Quelor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, stateType, createParameterLayout())
 {
-    strengthValue = parameters.getRawParameterValue ("strength");
-    expanseValue = parameters.getRawParameterValue ("expanse");
-    bypassValue = parameters.getRawParameterValue ("bypass");
+    strengthValue = parameters.getRawParameterValue (parameterIds::strength);
+    expanseValue = parameters.getRawParameterValue (parameterIds::expanse);
+    bypassValue = parameters.getRawParameterValue (parameterIds::bypass);
 }
 
 Quelor::~Quelor() = default;
@@ -110,7 +111,7 @@ bool Quelor::producesMidi() const
 
 juce::AudioProcessorParameter* Quelor::getBypassParameter() const
 {
-    return parameters.getParameter ("bypass");
+    return parameters.getParameter (parameterIds::bypass);
 }
 
 juce::AudioProcessorEditor* Quelor::createEditor()
