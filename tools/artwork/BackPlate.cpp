@@ -18,9 +18,10 @@ namespace
     // mid-width, and transparent outside its rounded corners.
     constexpr Outline plateOutline { 16.0f, 15.0f, 1432.0f, 1070.0f, 40.0f };
 
-    // The ring keeps clear of the centre band where the About texts, links
-    // and logo stand (x 366..1082, y 141..963).
-    constexpr RingShape plateRing { 724.0f, 543.0f, 662.0f, 494.0f, 3.2f };
+    // The ring runs round the centre, where the About texts, links and logo
+    // stand, close to the plate's edges; its light is kept tighter than on
+    // the front panel so the centre stays dark and even.
+    constexpr Ring plateRing { { 724.0f, 543.0f, 688.0f, 504.0f }, { 0.9f, 1.8f, 0.42f, 6.5f, 0.13f, 20.0f, 0.03f, 40.0f }, 0.26f };
 }
 
 Canvas renderBackPlate()
@@ -41,12 +42,13 @@ Canvas renderBackPlate()
                 continue;
             }
             // A calmer, darker metal towards the centre, where text goes.
-            const float u = (x - plateRing.centreX) / plateRing.halfWidth;
-            const float v = (y - plateRing.centreY) / plateRing.halfHeight;
-            const float calm = 0.72f + 0.28f * smoothstep (0.55f, 1.0f, std::hypot (u, v));
-            Rgb c = brushedMetal (x, y, width, height, plateSeed) * calm;
-            c = c + luminousRing (plateRing, x, y);
-            canvas.at (px, py) = withBevel (c, plateOutline, x, y);
+            const float u = (x - plateRing.shape.centreX) / plateRing.shape.halfWidth;
+            const float v = (y - plateRing.shape.centreY) / plateRing.shape.halfHeight;
+            const float calm = 0.72f + 0.28f * smoothstep (0.6f, 1.0f, std::hypot (u, v));
+            const auto metal = brushedMetal (x, y, width, height, plateSeed);
+            const float intensity = 0.85f + 0.15f * std::abs (u) / std::max (std::hypot (u, v), 1e-6f);
+            const Rgb ring = ringLight (plateRing, x, y, intensity, metal.grain);
+            canvas.at (px, py) = withBevel (metal.colour * calm + ring, ring, plateOutline, x, y);
         }
     return canvas;
 }
