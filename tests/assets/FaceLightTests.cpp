@@ -94,7 +94,7 @@ TEST (FaceRing, AmberOnTheLeftAndAlongTheBottomCyanOnTheRightAndAtTheTop)
     // must be warm.
     int amberRays = 0, cyanRays = 0;
     const double originX = 0.5 * geometry::panelWidth, originY = 0.5 * geometry::panelHeight;
-    const PixelRect face { 20, 20, geometry::panelWidth - 21, geometry::panelHeight - 21 };
+    const PixelRect inner { 20, 20, geometry::panelWidth - 21, geometry::panelHeight - 21 };
     const PixelRect lettering = pixelsOf (geometry::logo);
     for (const auto& c : ring().core)
     {
@@ -108,7 +108,7 @@ TEST (FaceRing, AmberOnTheLeftAndAlongTheBottomCyanOnTheRightAndAtTheTop)
         }
         int misfiled = 0;
         for (const auto& [x, y] : pixelsAlong (originX, originY, c.angle, c.along - 45.0, c.along + 45.0))
-            if (face.contains (x, y) && ! lettering.contains (x, y) && (side == RingSide::cyan ? warm (x, y) : lit (x, y) && ! warm (x, y)))
+            if (inner.contains (x, y) && ! lettering.contains (x, y) && (side == RingSide::cyan ? warm (x, y) : lit (x, y) && ! warm (x, y)))
                 ++misfiled;
         EXPECT_EQ (misfiled, 0) << (side == RingSide::amber ? "amber" : "cyan") << " side, ray at " << c.angle << " degrees";
     }
@@ -119,11 +119,13 @@ TEST (FaceRing, AmberOnTheLeftAndAlongTheBottomCyanOnTheRightAndAtTheTop)
     // Left and right, top and (as far as it shows) bottom.
     const auto sideAt = [] (double facing)
     {
+        const auto away = [&] (const RingCore& c)
+        { return std::abs (std::remainder (ring().ellipse.facing (c.x + 0.5, c.y + 0.5) - facing, 360.0)); };
         const auto nearest = std::min_element (ring().core.begin(), ring().core.end(), [&] (const RingCore& a, const RingCore& b)
-                                               { return std::abs (ring().ellipse.facing (a.x + 0.5, a.y + 0.5) - facing) < std::abs (ring().ellipse.facing (b.x + 0.5, b.y + 0.5) - facing); });
+                                               { return away (a) < away (b); });
         return warm (nearest->x, nearest->y);
     };
-    EXPECT_TRUE (sideAt (180.0) || sideAt (-179.9)) << "left";
+    EXPECT_TRUE (sideAt (180.0)) << "left";
     EXPECT_TRUE (sideAt (-75.0)) << "bottom";
     EXPECT_FALSE (sideAt (0.0)) << "right";
     EXPECT_FALSE (sideAt (90.0)) << "top";

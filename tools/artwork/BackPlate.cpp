@@ -21,7 +21,17 @@ namespace
     // The ring runs round the centre, where the About texts, links and logo
     // stand, close to the plate's edges; its light is kept tighter than on
     // the front panel so the centre stays dark and even.
-    constexpr Ring plateRing { { 724.0f, 543.0f, 688.0f, 504.0f }, { 0.9f, 1.8f, 0.42f, 6.5f, 0.13f, 20.0f, 0.03f, 40.0f }, 0.26f };
+    constexpr light::Profile ringGlow = []
+    {
+        light::Profile glow;
+        glow.haloWidth = 6.5f;
+        glow.haze = 0.13f;
+        glow.hazeWidth = 20.0f;
+        glow.spill = 0.03f;
+        glow.spillReach = 40.0f;
+        return glow;
+    }();
+    constexpr Ring plateRing { { 724.0f, 543.0f, 688.0f, 504.0f }, ringGlow, 0.26f };
 }
 
 Canvas renderBackPlate()

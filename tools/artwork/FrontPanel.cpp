@@ -26,7 +26,14 @@ namespace
     // above the product name and, at the bottom, behind the knob, so that it
     // stays clear of the stretched rows around the label and of the maker's
     // logo below them.
-    constexpr Ring panelRing { { knobX, 420.0f, 600.0f, 352.0f }, { 0.9f, 1.8f, 0.42f, 7.0f, 0.15f, 26.0f, 0.05f, 45.0f }, 0.26f };
+    constexpr light::Profile ringGlow = []
+    {
+        light::Profile glow;
+        glow.spill = 0.05f;
+        glow.spillReach = 45.0f;
+        return glow;
+    }();
+    constexpr Ring panelRing { { knobX, 420.0f, 600.0f, 352.0f }, ringGlow, 0.26f };
 
     // Brighter along the sides and the bottom, as if the light sat in a
     // groove that the camera sees more of there, with a slow shimmer along it.
@@ -49,8 +56,8 @@ namespace
 
     Point whereRingMeetsKnob (bool right)
     {
-        // Walk up the ring's outline from its lowest point until it leaves
-        // the knob's disc, then halve the step down to a hundredth of a pixel.
+        // Bisection along the outline, between its lowest point (behind the
+        // knob) and a point well up the side (clear of it).
         const auto& e = panelRing.shape;
         const auto at = [&] (float t)
         { return Point { e.centreX + (right ? 1.0f : -1.0f) * e.halfWidth * std::sin (t), e.centreY + e.halfHeight * std::cos (t) }; };
