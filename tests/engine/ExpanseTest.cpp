@@ -193,6 +193,7 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
     never.prepare (fs, 1.0, 0.0);
     bool sawDifference = false;
     int firstEqualAfterSwitch = -1;
+    double smallestWorkingProduct = 1.0;
     for (int n = 0; n < frames; ++n)
     {
         float l1 = static_cast<float> (left[static_cast<size_t> (n)]), r1 = static_cast<float> (right[static_cast<size_t> (n)]);
@@ -202,6 +203,8 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
         never.processSample (l2, r2, 1.0, 0.0);
         const bool equal = l1 == l2 && r1 == r2;
         sawDifference = sawDifference || ! equal;
+        if (! equal)
+            smallestWorkingProduct = std::min (smallestWorkingProduct, switched.state().smoothedAmount * switched.state().smoothedExpanse);
         if (n >= 2000 && switched.state().smoothedExpanse <= 1e-7)
         {
             if (firstEqualAfterSwitch < 0)
@@ -210,6 +213,10 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
         }
     }
     EXPECT_TRUE (sawDifference);
+    // Above the threshold the stage still works: the smallest product that
+    // changed the output lies just above 1e-7.
+    EXPECT_GT (smallestWorkingProduct, 1e-7);
+    EXPECT_LT (smallestWorkingProduct, 1.5e-7);
     // About ln(1e7) time constants of 8 ms after the switch.
     EXPECT_NEAR (firstEqualAfterSwitch - 2000, std::log (1e7) * 0.008 * fs, 3.0);
 }
