@@ -58,8 +58,9 @@ void forEachSample (const std::vector<double>& x, double level, double sampleRat
     }
 }
 
-// Attacks of many sizes at many spacings over a faint floor: 215 Hz bursts
-// of 4 to 20 ms, Hann-shaped, every 40 to 260 ms.
+// Attacks of many sizes at many spacings over a floor: 215 Hz bursts of 4 to
+// 60 ms, Hann-shaped, every 40 to 260 ms, from barely enough to trigger to
+// loud.
 std::vector<double> attackTrain (double seconds, std::uint32_t seed, double floor, double sampleRate = fs)
 {
     const auto frames = static_cast<size_t> (seconds * sampleRate);
@@ -68,8 +69,8 @@ std::vector<double> attackTrain (double seconds, std::uint32_t seed, double floo
     size_t start = static_cast<size_t> (0.05 * sampleRate), k = 0;
     while (start < frames)
     {
-        const double size = 0.005 + 0.6 * std::pow (0.5 + 0.5 * dice[k % dice.size()], 3.0);
-        const auto length = static_cast<size_t> ((0.004 + 0.016 * (0.5 + 0.5 * dice[(k + 1) % dice.size()])) * sampleRate);
+        const double size = 0.0015 + 0.6 * std::pow (0.5 + 0.5 * dice[k % dice.size()], 3.0);
+        const auto length = static_cast<size_t> ((0.004 + 0.056 * std::pow (0.5 + 0.5 * dice[(k + 1) % dice.size()], 2.0)) * sampleRate);
         for (size_t i = 0; i < length && start + i < frames; ++i)
         {
             const double t = static_cast<double> (i);
@@ -176,7 +177,7 @@ TEST (TransientToneRules, TriggersAndReArmsExactlyAsTheRulesSay)
         double level, floor;
         std::uint32_t seed;
     };
-    for (const Case c : { Case { 0.0, 1e-4, 7 }, Case { 0.0, 3e-3, 8 }, Case { 0.004, 1e-4, 9 }, Case { 0.0, 0.0, 10 } })
+    for (const Case c : { Case { 0.0, 1e-4, 7 }, Case { 0.0, 3e-3, 8 }, Case { 0.0, 0.02, 14 }, Case { 0.004, 1e-4, 9 }, Case { 0.0, 0.0, 10 } })
     {
         double lowestFiring = std::numeric_limits<double>::max(), highestIdle = 0.0;
         double lowestBaselineRatio = std::numeric_limits<double>::max(), highestAverageRatio = 0.0;
@@ -255,6 +256,7 @@ TEST (TransientToneRules, BurstsRiseForPointFiveFiveCyclesTowardsTanhOfSixteenTi
     const double attack = 1.0 - std::exp (-1.0 / (0.0007 * rate)), decay = std::exp (-1.0 / (0.026 * rate));
     const double step = 2.0 * pi * 66.0 / rate;
     int checkedRises = 0, bursts = 0;
+    size_t longestRise = 0;
     for (size_t n = 1; n < s.size(); ++n)
     {
         if (! triggeredAt (s, n))
@@ -286,15 +288,19 @@ TEST (TransientToneRules, BurstsRiseForPointFiveFiveCyclesTowardsTanhOfSixteenTi
             ASSERT_NEAR (target, std::tanh (16.0 * excess), 1e-9) << m;
             ++checkedRises;
         }
-        // The rise lasts 0.55 of a 66 Hz cycle: the samples whose hold is
-        // still above 3.7 pi after counting down.
-        size_t risingSamples = 0;
+        // The rise lasts 0.55 of a 66 Hz cycle: no sample after that window
+        // rises, and bursts whose attack outlasts it rise to its last sample.
+        size_t lastRise = n;
         for (size_t m = n; m <= end; ++m)
-            risingSamples += s[m].state.hold > 3.7 * pi ? 1 : 0;
-        EXPECT_EQ (risingSamples, static_cast<size_t> (std::floor (1.1 * pi / step))) << n;
+            if (s[m].state.amplitude > s[m - 1].state.amplitude * decay)
+                lastRise = m;
+        const auto window = static_cast<size_t> (std::floor (1.1 * pi / step));
+        EXPECT_LE (lastRise + 1 - n, window) << n;
+        longestRise = std::max (longestRise, lastRise + 1 - n);
     }
     EXPECT_GT (bursts, 10);
     EXPECT_GT (checkedRises, 1000);
+    EXPECT_EQ (longestRise, static_cast<size_t> (std::floor (1.1 * pi / step)));
 }
 
 TEST (TransientToneRules, ABurstSoundsUntilItsAmplitudeFallsToOneHundredThousandth)
@@ -341,4 +347,60 @@ TEST (TransientToneRules, ARetriggerKeepsThePhaseWhileTheLastBurstIsAboveThreeTh
     EXPECT_LT (highestRestart, 0.003);
     EXPECT_GE (lowestRunOn, 0.003);
     EXPECT_LT (lowestRunOn / highestRestart, 1.1) << "the bracket is too wide";
+}
+
+TEST (TransientToneRules, QuietAttacksReArmOnceTheEnvelopeFallsBelowFourTenThousandths)
+{
+    // Short attacks in silence, from barely loud enough to trigger upwards.
+    // After the quietest the average stays so low that the envelope falls
+    // below 0.0004 before it falls below 1.2 times the average: those
+    // re-arm on the absolute floor, bracketed by the samples just before
+    // and at the re-arming.
+    std::vector<double> x (static_cast<size_t> (6.0 * fs), 0.0);
+    for (int k = 0; k < 20; ++k)
+    {
+        const auto start = static_cast<size_t> ((0.1 + 0.29 * k) * fs), length = static_cast<size_t> (0.003 * fs);
+        for (size_t i = 0; i < length; ++i)
+            x[start + i] = 0.002 * (1.0 + 0.1 * k) * std::sin (pi * static_cast<double> (i) / static_cast<double> (length)) * std::sin (2.0 * pi * 215.0 * static_cast<double> (i) / fs);
+    }
+    int triggers = 0, onTheFloor = 0;
+    forEachSample (x, 0.0, fs, [&] (size_t n, const TransientToneState& before, const TransientToneState& now, double)
+                   {
+                       triggers += now.hold > before.hold ? 1 : 0;
+                       if (before.armed || ! now.armed || now.envelope < 1.2 * now.average || now.hold <= 0.0)
+                           return;
+                       // Neither the average nor a lull (the hold still runs) re-armed it.
+                       ++onTheFloor;
+                       EXPECT_LT (now.envelope, 0.0004) << n;
+                       EXPECT_GE (before.envelope, 0.0004) << n; });
+    EXPECT_GT (triggers, 10);
+    EXPECT_GE (onTheFloor, 1);
+}
+
+TEST (TransientToneRules, AnAttackMeasuredAgainstTheAverageLeavesNoBaselineBehind)
+{
+    // A quiet steady tone, a loud attack, then the tone stepping up by a
+    // little: the lull after the loud attack records a baseline, but the
+    // step crosses 1.8 times the average (plus 0.0008) before it is three
+    // baselines (plus 0.0007) above it, so it triggers against the average
+    // and the baseline is not kept for its rise.
+    const auto frames = static_cast<size_t> (1.2 * fs);
+    std::vector<double> x (frames);
+    for (size_t n = 0; n < frames; ++n)
+    {
+        const double t = static_cast<double> (n) / fs;
+        const double level = 0.0012 + 0.0024 * std::clamp ((t - 0.8) / 0.001, 0.0, 1.0);
+        const double loud = t >= 0.5 && t < 0.51 ? 0.3 * std::sin (pi * (t - 0.5) / 0.01) : 0.0;
+        x[n] = (level + loud) * std::sin (2.0 * pi * 215.0 * t);
+    }
+    int againstAverage = 0;
+    forEachSample (x, 0.0, fs, [&] (size_t n, const TransientToneState& before, const TransientToneState& now, double)
+                   {
+                       if (now.hold <= before.hold || static_cast<double> (n) < 0.8 * fs)
+                           return;
+                       ASSERT_GT (before.baseline, 0.0) << n;
+                       EXPECT_FALSE (now.firedOnBaseline) << n;
+                       EXPECT_EQ (now.lastBaseline, 0.0) << n;
+                       ++againstAverage; });
+    EXPECT_EQ (againstAverage, 1);
 }
