@@ -14,6 +14,7 @@ namespace
     bool processorHas (int width) noexcept
     {
 #if defined(__x86_64__) || defined(__i386__)
+        __builtin_cpu_init();
         if (width == 8)
             return __builtin_cpu_supports ("avx512f");
         if (width == 4)
