@@ -23,6 +23,8 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
     # the editor's picture decoder
     libdeflate-dev
+    # an emulated baseline processor for the engine's dispatch tests
+    qemu-user
     # a virtual display for editor tests and screenshots
     xvfb xauth
 )

@@ -47,7 +47,7 @@ TEST (EngineFrame, HalfLengthAndRecordCountFollowTheSampleRate)
         engine.prepare (c.sampleRate, 0.4, 1.0);
         EXPECT_EQ (engine.state().halfLength, c.halfLength) << c.sampleRate;
         ASSERT_EQ (static_cast<int> (engine.state().delayLine.size()), 2 * c.halfLength + 1) << c.sampleRate;
-        EXPECT_EQ (engine.state().writeIndex, 0);
+        EXPECT_EQ (engine.state().delayLine.writeIndex(), 0);
         EXPECT_EQ (engine.state().smoothedAmount, 0.4);
         EXPECT_EQ (engine.state().smoothedExpanse, 1.0);
         for (int i = 0; i < 2 * c.halfLength + 1; ++i)
@@ -118,7 +118,7 @@ TEST (EngineFrame, SecondPrepareDiscardsAllState)
     reused.prepare (48000.0, 0.7, 1.0);
 
     EXPECT_EQ (reused.state().halfLength, fresh.state().halfLength);
-    EXPECT_EQ (reused.state().writeIndex, 0);
+    EXPECT_EQ (reused.state().delayLine.writeIndex(), 0);
     EXPECT_EQ (reused.state().smoothedAmount, 0.7);
     EXPECT_EQ (reused.state().smoothedExpanse, 1.0);
 
