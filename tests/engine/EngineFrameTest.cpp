@@ -79,6 +79,16 @@ TEST (EngineFrame, AmountZeroOutputsTheInputDelayedByHalfLength)
                 const float wantR = n >= g ? inR[static_cast<size_t> (n - g)] : 0.0f;
                 ASSERT_EQ (l, wantL) << rate << " frame " << n;
                 ASSERT_EQ (r, wantR) << rate << " frame " << n;
+
+                // The ring of 2G+1 records: the next write comes after this
+                // frame's record, which holds this frame's input.
+                const auto& line = engine.state().delayLine;
+                ASSERT_EQ (line.writeIndex(), (n + 1) % line.size());
+                const DelayRecord newest = line[(line.writeIndex() + line.size() - 1) % line.size()];
+                ASSERT_TRUE (newest.left == inL.back() && newest.right == inR.back()) << rate << " frame " << n;
+                const DelayRecord oldest = line[line.writeIndex()];
+                const float oldestL = n >= 2 * g ? inL[static_cast<size_t> (n - 2 * g)] : 0.0f;
+                ASSERT_EQ (oldest.left, oldestL) << rate << " frame " << n;
             }
         }
     }
