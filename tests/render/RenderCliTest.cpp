@@ -2,9 +2,9 @@
 #include "AudioFiles.h"
 #include "support/TestSignals.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
-#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -296,8 +296,7 @@ TEST_F (RenderCli, ForceReplacesAnExistingOutputAndHelpIsComplete)
 
     const auto help = run ({ "--help" });
     EXPECT_EQ (help.exitCode, 0);
-    for (const auto* option : { "--plugin", "--strength", "--expanse", "--bypass", "--block", "--bit-depth", "--force", "--keep-tail", "--snapshot", "--width",
-                                "--salvage", "--out-dir", "--format", "--jobs", ".flac", "FLAC" })
+    for (const auto* option : { "--plugin", "--strength", "--expanse", "--bypass", "--block", "--bit-depth", "--force", "--keep-tail", "--snapshot", "--width", "--salvage", "--out-dir", "--format", "--jobs", ".flac", "FLAC" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 }
 
@@ -317,9 +316,7 @@ TEST_F (RenderCli, WritesEachFormatAtItsBitDepthWithThePlugInsSamples)
         int bits;
         const char* format;
     };
-    for (const auto& c : { Case { "16.wav", 16, "WAV file" }, Case { "24.wav", 24, "WAV file" }, Case { "32.wav", 32, "WAV file" },
-                           Case { "16.aif", 16, "AIFF file" }, Case { "24.aiff", 24, "AIFF file" },
-                           Case { "16.flac", 16, "FLAC file" }, Case { "24.flac", 24, "FLAC file" } })
+    for (const auto& c : { Case { "16.wav", 16, "WAV file" }, Case { "24.wav", 24, "WAV file" }, Case { "32.wav", 32, "WAV file" }, Case { "16.aif", 16, "AIFF file" }, Case { "24.aiff", 24, "AIFF file" }, Case { "16.flac", 16, "FLAC file" }, Case { "24.flac", 24, "FLAC file" } })
     {
         SCOPED_TRACE (c.name);
         const auto output = folder.getChildFile (c.name);

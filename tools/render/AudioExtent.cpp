@@ -12,7 +12,8 @@ juce::uint32 readUint32 (const juce::uint8* at, bool bigEndian)
 
 bool isChunkName (const juce::uint8* at)
 {
-    return std::all_of (at, at + 4, [] (juce::uint8 c) { return c >= 0x20 && c < 0x7f; });
+    return std::all_of (at, at + 4, [] (juce::uint8 c)
+                        { return c >= 0x20 && c < 0x7f; });
 }
 
 // Where the audio of a WAV ("data") or AIFF ("SSND") file starts, found by

@@ -26,7 +26,8 @@ OutputFormat formatFor (const juce::File& file)
 class BorrowedStream final : public juce::OutputStream
 {
 public:
-    explicit BorrowedStream (juce::OutputStream& streamToUse) : stream (streamToUse) {}
+    explicit BorrowedStream (juce::OutputStream& streamToUse)
+        : stream (streamToUse) {}
     void flush() override { stream.flush(); }
     bool setPosition (juce::int64 position) override { return stream.setPosition (position); }
     juce::int64 getPosition() override { return stream.getPosition(); }

@@ -85,16 +85,19 @@ Outcome runProgram (const juce::StringArray& args)
 juce::StringArray commandFor (const juce::File& input, const juce::File& output, const RenderOptions& options)
 {
     juce::StringArray args { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                             input.getFullPathName(), output.getFullPathName(),
-                             "--plugin", options.plugin.getFullPathName(),
-                             "--block", juce::String (options.blockSize),
-                             "--bit-depth", juce::String (options.bitDepth) };
+                             input.getFullPathName(),
+                             output.getFullPathName(),
+                             "--plugin",
+                             options.plugin.getFullPathName(),
+                             "--block",
+                             juce::String (options.blockSize),
+                             "--bit-depth",
+                             juce::String (options.bitDepth) };
     if (options.strength)
         args.addArray ({ "--strength", juce::String (static_cast<double> (*options.strength), 15) });
     if (options.expanse)
         args.addArray ({ "--expanse", *options.expanse ? "on" : "off" });
-    for (const auto& [set, flag] : { std::pair { options.bypass, "--bypass" }, std::pair { options.keepTail, "--keep-tail" },
-                                     std::pair { options.force, "--force" }, std::pair { options.salvage, "--salvage" } })
+    for (const auto& [set, flag] : { std::pair { options.bypass, "--bypass" }, std::pair { options.keepTail, "--keep-tail" }, std::pair { options.force, "--force" }, std::pair { options.salvage, "--salvage" } })
         if (set)
             args.add (flag);
     return args;
@@ -112,7 +115,8 @@ double secondsIn (const juce::File& file)
 class BatchReport
 {
 public:
-    BatchReport (int filesToDo) : files (filesToDo), showProgress (isatty (STDERR_FILENO) != 0) {}
+    BatchReport (int filesToDo)
+        : files (filesToDo), showProgress (isatty (STDERR_FILENO) != 0) {}
 
     void finished (const juce::File& input, const Outcome& outcome, double seconds)
     {
@@ -202,8 +206,7 @@ int renderBatch (const RenderOptions& options)
                                       const auto output = batchOutputFor (input, options);
                                       const auto outcome = runProgram (commandFor (input, output, options));
                                       report.finished (input, outcome, outcome.exitCode == 0 ? secondsIn (output) : 0.0);
-                                  }
-                              });
+                                  } });
     for (auto& worker : workers)
         worker.join();
     return report.conclude();

@@ -17,7 +17,9 @@ bool sameFile (const juce::File& a, const juce::File& b)
 {
     if (a.getFullPathName() == b.getFullPathName())
         return true;
-    struct stat first {}, second {};
+    struct stat first
+    {
+    }, second {};
     return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
            && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -104,8 +104,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             else
             {
                 const auto [lowest, highest] = arg == "--block" ? std::pair { 1, 65536 } : arg == "--width" ? std::pair { 64, 4096 }
-                                                                                   : arg == "--jobs"    ? std::pair { 1, 256 }
-                                                                                                        : std::pair { 16, 32 };
+                                                                                       : arg == "--jobs"    ? std::pair { 1, 256 }
+                                                                                                            : std::pair { 16, 32 };
                 const auto number = parseInt (arg, *value, lowest, highest, error);
                 if (! number)
                     return std::nullopt;

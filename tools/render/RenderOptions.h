@@ -10,8 +10,8 @@ struct RenderOptions
     juce::File input, output;
     juce::Array<juce::File> inputs; // a batch: each rendered into outDir
     juce::File outDir;
-    juce::String format;            // a batch's output format (wav, aiff, flac); empty keeps each input's
-    int jobs = 0;                   // files rendered at once in a batch; 0: one per core
+    juce::String format; // a batch's output format (wav, aiff, flac); empty keeps each input's
+    int jobs = 0; // files rendered at once in a batch; 0: one per core
     juce::File plugin;
     std::optional<float> strength; // 0..100, the plug-in's default when absent
     std::optional<bool> expanse;
