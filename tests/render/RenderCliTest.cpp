@@ -230,6 +230,8 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
     const auto existing = write ("exists.wav", testsignals::noise (2, 100, 3));
     const auto notAudio = folder.getChildFile ("text.wav");
     notAudio.replaceWithText ("this is not audio");
+    const auto folderNamedLikeAFile = folder.getChildFile ("folder.wav");
+    ASSERT_TRUE (folderNamedLikeAFile.createDirectory());
     const auto linkToExisting = folder.getChildFile ("link.wav");
     ASSERT_TRUE (existing.createSymbolicLink (linkToExisting, false));
     const auto before = filesInFolder();
@@ -248,6 +250,7 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         { "output is the input", { in, in, "--force" }, 1 },
         { "input is a link to the output", { linkToExisting.getFullPathName(), existing.getFullPathName(), "--force" }, 1 },
         { "output exists", { in, existing.getFullPathName() }, 1 },
+        { "output is a folder", { in, folderNamedLikeAFile.getFullPathName(), "--force" }, 1 },
         { "unsupported output format", { in, folder.getChildFile ("out.mp3").getFullPathName() }, 1 },
         { "32-bit AIFF", { in, folder.getChildFile ("out.aiff").getFullPathName(), "--bit-depth", "32" }, 1 },
         { "32-bit FLAC", { in, folder.getChildFile ("out.flac").getFullPathName(), "--bit-depth", "32" }, 1 },
@@ -380,7 +383,8 @@ TEST_F (RenderCli, RefusesDamagedFilesUnlessSalvagedAndRendersOnlyWhatIsThere)
                             flacCut - shortFlac.flacAudioStart()),
                0);
 
-    auto sizeZero = wavBytes, sizeUnknown = wavBytes, emptyWithChunk = wavBytes;
+    auto sizeZero = wavBytes, sizeUnknown = wavBytes, emptyWithChunk = wavBytes, chunkAfterAudio = wavBytes;
+    chunkAfterAudio.append ({ 'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O' });
     sizeZero.putLittleEndian (wavAudio - 4, 0);
     sizeUnknown.putLittleEndian (wavAudio - 4, 0xffffffff);
     emptyWithChunk.putLittleEndian (wavAudio - 4, 0);
@@ -404,6 +408,7 @@ TEST_F (RenderCli, RefusesDamagedFilesUnlessSalvagedAndRendersOnlyWhatIsThere)
         { "WAV data size 0xffffffff", sizeUnknown.saveAs (folder.getChildFile ("ffff.wav"), wav.getSize()), "14913.08 s (715,827,882 frames)", "0.20 s (9,600 frames)", frames, wav },
         { "AIFF cut in half", FileBytes (aiff).saveAs (folder.getChildFile ("half.aiff"), aiffAudio + frames * 2), "0.22 s (9,600 frames)", "0.11 s (4,800 frames)", frames / 2, aiff },
         { "FLAC cut inside a frame", longFlac.saveAs (folder.getChildFile ("cut.flac"), flacCut + 100), "1.02 s (49,152 frames)", "0.77 s (36,864 frames)", flacPresent, flac },
+        { "whole WAV with a chunk after its audio", chunkAfterAudio.saveAs (folder.getChildFile ("list.wav"), chunkAfterAudio.bytes.getSize()), nullptr, nullptr, frames, wav },
         { "empty WAV with a chunk behind its data", emptyWithChunk.saveAs (folder.getChildFile ("empty.wav"), emptyWithChunk.bytes.getSize()), nullptr, nullptr, 0, wav },
     };
 
@@ -426,7 +431,7 @@ TEST_F (RenderCli, RefusesDamagedFilesUnlessSalvagedAndRendersOnlyWhatIsThere)
         else
         {
             EXPECT_EQ (strict.exitCode, 0) << strict.output;
-            EXPECT_EQ (read (output).samples.getNumSamples(), 0);
+            EXPECT_EQ (read (output).samples.getNumSamples(), c.presentFrames);
             output.deleteFile();
         }
 
@@ -501,7 +506,7 @@ TEST_F (RenderCli, BatchRendersEachFileAsASingleRenderWouldAndGoesOnPastAFailure
     const auto damaged = FileBytes (whole).saveAs (whole, static_cast<size_t> (whole.getSize() / 2));
     files.insert (2, damaged);
 
-    const juce::StringArray settings { "--strength", "70", "--expanse", "on", "--block", "100", "--bit-depth", "24" };
+    const juce::StringArray settings { "--strength", "70", "--expanse", "on", "--block", "100", "--bit-depth", "16", "--keep-tail" };
     const auto outDir = folder.getChildFile ("out");
     auto args = juce::StringArray { "--out-dir", outDir.getFullPathName(), "--jobs", "2" };
     args.addArray (settings);
@@ -532,9 +537,12 @@ TEST_F (RenderCli, BatchRendersEachFileAsASingleRenderWouldAndGoesOnPastAFailure
 
     // Another format, and the damaged file salvaged: its half is what there is.
     const auto flacDir = folder.getChildFile ("flac");
-    const auto salvaged = run ({ "--out-dir", flacDir.getFullPathName(), "--format", "flac", "--salvage", "--jobs", "1", files[0].getFullPathName(), damaged.getFullPathName() });
+    ASSERT_TRUE (flacDir.createDirectory());
+    ASSERT_TRUE (flacDir.getChildFile ("a.flac").replaceWithText ("an older render"));
+    const auto salvaged = run ({ "--out-dir", flacDir.getFullPathName(), "--format", "flac", "--salvage", "--force", "--jobs", "1", files[0].getFullPathName(), damaged.getFullPathName() });
     EXPECT_EQ (salvaged.exitCode, 0) << salvaged.output;
     EXPECT_EQ (filesIn (flacDir), juce::StringArray ({ "a.flac", "c.flac" }));
+    EXPECT_EQ (read (flacDir.getChildFile ("a.flac")).samples.getNumSamples(), 7000);
     EXPECT_EQ (read (flacDir.getChildFile ("c.flac")).samples.getNumSamples(), (damaged.getSize() - static_cast<juce::int64> (FileBytes (damaged).find ("data")) - 8) / 6);
 }
 
