@@ -27,6 +27,13 @@ set_target_properties(quelor_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 target_link_libraries(quelor_juce PUBLIC PkgConfig::FLAC)
+# Its reader shifts negative samples left, which C++17 leaves undefined (C++20
+# defines it as the multiplication every compiler does): keep the sanitizer
+# from stopping there, and only there.
+if(QUELOR_SANITIZE MATCHES "undefined")
+    set_source_files_properties("${QUELOR_JUCE_DIR}/modules/juce_audio_formats/juce_audio_formats.cpp"
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift-base)
+endif()
 
 # The module targets are interface libraries whose sources would be compiled
 # again by every consumer; hand consumers only their headers and definitions.
