@@ -21,6 +21,8 @@ packages=(
     # what the framework's modules link against (Debian's JUCE uses the system png/jpeg/zlib)
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
+    # FLAC files in the render tool (Debian's JUCE uses the system libFLAC)
+    libflac-dev
     # the editor's picture decoder
     libdeflate-dev
     # an emulated baseline processor for the engine's dispatch tests

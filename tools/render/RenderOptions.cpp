@@ -60,8 +60,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.force = true;
         else if (arg == "--keep-tail")
             options.keepTail = true;
+        else if (arg == "--salvage")
+            options.salvage = true;
         else if (arg == "--plugin" || arg == "--strength" || arg == "--expanse" || arg == "--block"
-                 || arg == "--bit-depth" || arg == "--snapshot" || arg == "--width")
+                 || arg == "--bit-depth" || arg == "--snapshot" || arg == "--width" || arg == "--out-dir"
+                 || arg == "--format" || arg == "--jobs")
         {
             const auto value = needsValue();
             if (! value)
@@ -71,6 +74,17 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
             else if (arg == "--snapshot")
                 options.snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            else if (arg == "--out-dir")
+                options.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            else if (arg == "--format")
+            {
+                if (! juce::StringArray { "wav", "aiff", "flac" }.contains (*value))
+                {
+                    error = "--format takes wav, aiff or flac, not '" + *value + "'";
+                    return std::nullopt;
+                }
+                options.format = *value;
+            }
             else if (arg == "--strength")
             {
                 const auto number = value->trim();
@@ -90,12 +104,15 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             else
             {
                 const auto [lowest, highest] = arg == "--block" ? std::pair { 1, 65536 } : arg == "--width" ? std::pair { 64, 4096 }
+                                                                                       : arg == "--jobs"    ? std::pair { 1, 256 }
                                                                                                             : std::pair { 16, 32 };
                 const auto number = parseInt (arg, *value, lowest, highest, error);
                 if (! number)
                     return std::nullopt;
                 if (arg == "--block")
                     options.blockSize = *number;
+                else if (arg == "--jobs")
+                    options.jobs = *number;
                 else if (arg == "--width")
                     options.snapshotWidth = *number;
                 else if (*number != 16 && *number != 24 && *number != 32)
@@ -116,7 +133,22 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             positional.add (arg);
     }
 
-    if (positional.size() == 2)
+    if (options.isBatch())
+    {
+        if (positional.isEmpty())
+        {
+            error = "--out-dir needs at least one input file";
+            return std::nullopt;
+        }
+        for (const auto& name : positional)
+            options.inputs.add (juce::File::getCurrentWorkingDirectory().getChildFile (name));
+    }
+    else if (options.format.isNotEmpty() || options.jobs != 0)
+    {
+        error = "--format and --jobs go with --out-dir";
+        return std::nullopt;
+    }
+    else if (positional.size() == 2)
     {
         options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
         options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
@@ -133,6 +165,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
 juce::String renderUsage()
 {
     return R"(usage: quelor-render IN OUT [options]
+       quelor-render --out-dir DIR IN... [--format wav|aiff|flac] [--jobs N] [options]
        quelor-render --snapshot PICTURE.png [--width W] [--plugin PATH]
 
 Renders an audio file offline through a VST3 plug-in (by default the freshly
@@ -140,6 +173,7 @@ built QUELOR.vst3), at the file's own sample rate. Mono files are processed as
 mono, stereo as stereo; other channel counts are refused. The plug-in's latency
 is compensated: the output is aligned with the input and has the same length.
 The output is written to a temporary file beside it and renamed on success.
+A file that holds less audio than its header declares is refused.
 
 options:
   --plugin PATH      the VST3 bundle to load
@@ -147,14 +181,21 @@ options:
   --expanse on|off   the Expanse switch (default off)
   --bypass           render with the host's bypass on
   --block N          block size in samples, 1 to 65536 (default 512)
-  --bit-depth D      16 or 24 (integer PCM) or 32 (float); default 24
+  --bit-depth D      16 or 24 (integer PCM) or 32 (float, WAV only); default 24
   --keep-tail        append the plug-in's tail (0.25 s for QUELOR) to the output
   --force            overwrite OUT if it exists
+  --salvage          render what a damaged input holds (cut short, or with an
+                     unfinished header) instead of refusing it, with a warning
+  --out-dir DIR      render every IN into DIR under its own name
+  --format F         in a batch, write wav, aiff or flac (default: each input's)
+  --jobs N           in a batch, render N files at once (default: one per core)
   --snapshot FILE    write a PNG picture of the plug-in's editor
   --width W          scale the snapshot to W pixels wide (64 to 4096)
   --help             this text
 
-Input: WAV or AIFF. Output format follows OUT's extension: .wav, .aif or .aiff.
-Exit codes: 0 success, 1 the render failed (nothing is left behind), 2 bad usage.
+Input: WAV, AIFF or FLAC. Output format follows OUT's extension: .wav, .aif,
+.aiff or .flac (FLAC holds 16 or 24 bits).
+Exit codes: 0 success, 1 the render failed (nothing is left behind; in a batch:
+any file failed), 2 bad usage.
 )";
 }
