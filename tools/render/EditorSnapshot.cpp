@@ -40,7 +40,7 @@ juce::Image grabWindow (::Window window, int width, int height)
 }
 }
 
-bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& destination, int width, juce::String& error)
+bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& destination, int width, double scale, juce::String& error)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -54,6 +54,10 @@ bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& de
         error = "the plug-in has no editor";
         return false;
     }
+
+    // The hosted view passes the scale on through the VST3 content-scale
+    // interface and takes the size the plug-in then asks for.
+    editor->setScaleFactor (static_cast<float> (scale));
 
     XSetErrorHandler (ignoreXError);
     editor->setOpaque (true);

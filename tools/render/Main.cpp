@@ -1,5 +1,6 @@
 // quelor-render: renders audio files offline through a VST3 plug-in.
 #include "AudioFiles.h"
+#include "DefaultBundle.h"
 #include "EditorSnapshot.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
@@ -17,14 +18,6 @@ int fail (const juce::String& message, int code = renderError)
 {
     std::cerr << "quelor-render: " << message << std::endl;
     return code;
-}
-
-juce::File defaultPlugin()
-{
-    const juce::File built { QUELOR_BUILT_BUNDLE };
-    if (built.exists())
-        return built;
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/QUELOR.vst3");
 }
 
 bool applySettings (juce::AudioProcessor& plugin, const RenderOptions& options, juce::String& error)
@@ -104,7 +97,7 @@ int snapshot (const RenderOptions& options)
     auto plugin = host::loadVst3 (options.plugin, 48000.0, options.blockSize, 2, error);
     if (plugin.instance == nullptr)
         return fail (error);
-    if (! applySettings (*plugin.instance, options, error) || ! saveEditorSnapshot (*plugin.instance, options.snapshot, options.snapshotWidth, error))
+    if (! applySettings (*plugin.instance, options, error) || ! saveEditorSnapshot (*plugin.instance, options.snapshot, options.snapshotWidth, options.snapshotScale, error))
         return fail (error);
     std::cerr << "quelor-render: editor picture -> " << options.snapshot.getFullPathName() << std::endl;
     return 0;
@@ -169,7 +162,7 @@ int main (int argc, char** argv)
         args.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto options = parseRenderOptions (args, defaultPlugin(), error);
+    const auto options = parseRenderOptions (args, defaultBundle(), error);
     if (! options)
         return fail (error, usageError);
     if (options->help)

@@ -18,6 +18,7 @@ struct RenderOptions
     bool keepTail = false;
     juce::File snapshot;
     int snapshotWidth = 0; // 0: the editor's own size
+    double snapshotScale = 1.0; // the display scale of the snapshot's window
     bool help = false;
 
     bool rendersAudio() const { return input != juce::File() || output != juce::File(); }
