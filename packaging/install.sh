@@ -3,6 +3,8 @@
 # that VST3 hosts scan, quelor-render and its manual page beside the other
 # programs. Nothing is copied unless every destination can be written.
 set -eu
+# What it installs must be readable by every user and host, whatever the caller's umask.
+umask 022
 
 here=$(cd "$(dirname "$0")" && pwd)
 name=install.sh
