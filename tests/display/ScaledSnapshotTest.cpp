@@ -49,7 +49,8 @@ protected:
 };
 
 // The editor painting itself in this process at the given scale, as the
-// framework paints a window whose pixels are that many times denser.
+// framework paints a window whose pixels are that many times denser: into an
+// image of the window's device pixels, through a transform of exactly that scale.
 juce::Image editorsOwnRendering (float scale, Settings settings)
 {
     Quelor processor;
@@ -57,7 +58,12 @@ juce::Image editorsOwnRendering (float scale, Settings settings)
     setPlainValue (processor.parameters, parameterIds::expanse, settings.expanse ? 1.0f : 0.0f);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     editor->setVisible (true);
-    auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+    juce::Image picture (juce::Image::RGB, (int) std::ceil ((float) editor->getWidth() * scale), (int) std::ceil ((float) editor->getHeight() * scale), true);
+    {
+        juce::Graphics g (picture);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->paintEntireComponent (g, true);
+    }
     processor.editorBeingDeleted (editor.get());
     return picture;
 }
@@ -134,20 +140,29 @@ Difference compare (const juce::Image& a, const juce::Image& b)
 }
 }
 
-TEST_F (ScaledSnapshot, AtScaleTwoTheWindowShowsTheEditorsOwnRenderingAtTwiceThePixels)
+TEST_F (ScaledSnapshot, TheWindowShowsTheEditorsOwnRenderingAtTheDisplaysScale)
 {
-    for (const auto settings : { Settings { 40.0f, false }, Settings { 100.0f, true } })
+    struct Case
     {
-        SCOPED_TRACE (juce::String ("Strength ") + juce::String (settings.strength) + (settings.expanse ? ", Expanse on" : ", Expanse off"));
-        const auto grabbed = snapshot ("2", settings);
+        const char* scale;
+        Settings settings;
+        int width, height;
+    };
+    // At 1.5 the editor is 640.5 pixels wide and the window 641: its last
+    // column is only half covered, and only the columns it fills are compared.
+    for (const auto& c : { Case { "2", { 40.0f, false }, 854, 640 }, Case { "2", { 100.0f, true }, 854, 640 }, Case { "1.5", { 40.0f, false }, 641, 480 } })
+    {
+        SCOPED_TRACE (juce::String ("scale ") + c.scale + ", Strength " + juce::String (c.settings.strength) + (c.settings.expanse ? ", Expanse on" : ", Expanse off"));
+        const auto grabbed = snapshot (c.scale, c.settings);
         ASSERT_TRUE (grabbed.isValid());
-        ASSERT_EQ (grabbed.getWidth(), 854);
-        ASSERT_EQ (grabbed.getHeight(), 640);
+        ASSERT_EQ (grabbed.getWidth(), c.width);
+        ASSERT_EQ (grabbed.getHeight(), c.height);
 
-        const auto own = editorsOwnRendering (2.0f, settings);
+        const auto own = editorsOwnRendering (juce::String (c.scale).getFloatValue(), c.settings);
         ASSERT_EQ (own.getBounds(), grabbed.getBounds());
-        const auto difference = compare (grabbed, own);
-        std::cout << "scale 2 against the editor's own: largest difference " << difference.largest << ", pixels off " << difference.pixelsOff << " of " << 854 * 640 << std::endl;
+        const auto area = own.getBounds().withWidth ((int) std::floor (427.0f * juce::String (c.scale).getFloatValue()));
+        const auto difference = compare (grabbed.getClippedImage (area), own.getClippedImage (area));
+        std::cout << "scale " << c.scale << " against the editor's own: largest difference " << difference.largest << ", pixels off " << difference.pixelsOff << " of " << area.getWidth() * area.getHeight() << std::endl;
         EXPECT_EQ (difference.largest, 0);
     }
 }
