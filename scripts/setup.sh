@@ -29,6 +29,10 @@ packages=(
     qemu-user
     # a virtual display for editor tests and screenshots
     xvfb xauth
+    # the Debian package and the archive (scripts/package.sh): the manual page
+    # is written from --help, lintian checks the package, and the package tests
+    # look up the libraries it declares (libxss1 is the one nothing else brings)
+    help2man lintian libxss1
 )
 
 missing=()

@@ -1,13 +1,14 @@
 // The built bundle under the treatment a strict validator gives it: damaged
 // state blocks and automation arriving between blocks, through the VST3 layer.
 #include "host/PluginHost.h"
+#include "support/TestBundle.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::File bundle { QUELOR_VST3_BUNDLE };
+const juce::File bundle { testbundle::bundlePath() };
 
 std::vector<float> valuesOf (juce::AudioProcessor& processor)
 {

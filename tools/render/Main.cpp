@@ -1,6 +1,7 @@
 // quelor-render: renders audio files offline through a VST3 plug-in.
 #include "BatchRender.h"
 #include "Console.h"
+#include "DefaultBundle.h"
 #include "EditorSnapshot.h"
 #include "PluginSettings.h"
 #include "RenderFile.h"
@@ -12,21 +13,13 @@
 
 namespace
 {
-juce::File defaultPlugin()
-{
-    const juce::File built { QUELOR_BUILT_BUNDLE };
-    if (built.exists())
-        return built;
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/QUELOR.vst3");
-}
-
 int snapshot (const RenderOptions& options)
 {
     juce::String error;
     auto plugin = host::loadVst3 (options.plugin, 48000.0, options.blockSize, 2, error);
     if (plugin.instance == nullptr)
         return console::fail (error);
-    if (! applySettings (*plugin.instance, options, error) || ! saveEditorSnapshot (*plugin.instance, options.snapshot, options.snapshotWidth, error))
+    if (! applySettings (*plugin.instance, options, error) || ! saveEditorSnapshot (*plugin.instance, options.snapshot, options.snapshotWidth, options.snapshotScale, error))
         return console::fail (error);
     console::say ("editor picture -> " + options.snapshot.getFullPathName());
     return 0;
@@ -44,7 +37,7 @@ int main (int argc, char** argv)
         args.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto options = parseRenderOptions (args, defaultPlugin(), error);
+    const auto options = parseRenderOptions (args, defaultBundle(), error);
     if (! options)
         return console::fail (error, console::usageError);
     if (options->help)

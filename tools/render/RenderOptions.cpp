@@ -62,6 +62,20 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.keepTail = true;
         else if (arg == "--salvage")
             options.salvage = true;
+        else if (arg == "--scale")
+        {
+            const auto value = needsValue();
+            if (! value)
+                return std::nullopt;
+            const auto number = value->trim();
+            if (! number.containsOnly ("0123456789.") || number.isEmpty() || number.indexOfChar ('.') != number.lastIndexOfChar ('.')
+                || number.getDoubleValue() < 1.0 || number.getDoubleValue() > 4.0)
+            {
+                error = "--scale must be a display scale from 1 to 4, not '" + *value + "'";
+                return std::nullopt;
+            }
+            options.snapshotScale = number.getDoubleValue();
+        }
         else if (arg == "--plugin" || arg == "--strength" || arg == "--expanse" || arg == "--block"
                  || arg == "--bit-depth" || arg == "--snapshot" || arg == "--width" || arg == "--out-dir"
                  || arg == "--format" || arg == "--jobs")
@@ -164,18 +178,19 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
 
 juce::String renderUsage()
 {
-    return R"(usage: quelor-render IN OUT [options]
-       quelor-render --out-dir DIR IN... [--format wav|aiff|flac] [--jobs N] [options]
-       quelor-render --snapshot PICTURE.png [--width W] [--plugin PATH]
+    return R"(Usage: quelor-render IN OUT [options]
+   or: quelor-render --out-dir DIR IN... [--format wav|aiff|flac] [--jobs N] [options]
+   or: quelor-render --snapshot PICTURE.png [--width W] [--scale S] [--plugin PATH]
 
-Renders an audio file offline through a VST3 plug-in (by default the freshly
-built QUELOR.vst3), at the file's own sample rate. Mono files are processed as
+Renders an audio file offline through a VST3 plug-in (by default QUELOR.vst3:
+the freshly built one, else one beside the tool, in ~/.vst3 or in the system
+VST3 folder), at the file's own sample rate. Mono files are processed as
 mono, stereo as stereo; other channel counts are refused. The plug-in's latency
 is compensated: the output is aligned with the input and has the same length.
 The output is written to a temporary file beside it and renamed on success.
 A file that holds less audio than its header declares is refused.
 
-options:
+Options:
   --plugin PATH      the VST3 bundle to load
   --strength S       Strength in percent, 0 to 100 (default: the plug-in's, 40)
   --expanse on|off   the Expanse switch (default off)
@@ -191,6 +206,8 @@ options:
   --jobs N           in a batch, render N files at once (default: one per core)
   --snapshot FILE    write a PNG picture of the plug-in's editor
   --width W          scale the snapshot to W pixels wide (64 to 4096)
+  --scale S          open the snapshot's window at display scale S, 1 to 4
+                     (1.5 or 2 as on a high-density screen; default 1)
   --help             this text
 
 Input: WAV, AIFF or FLAC. Output format follows OUT's extension: .wav, .aif,

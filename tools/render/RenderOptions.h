@@ -23,6 +23,7 @@ struct RenderOptions
     bool salvage = false;
     juce::File snapshot;
     int snapshotWidth = 0; // 0: the editor's own size
+    double snapshotScale = 1.0; // the display scale of the snapshot's window
     bool help = false;
 
     bool isBatch() const { return outDir != juce::File(); }
