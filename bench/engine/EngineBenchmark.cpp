@@ -182,7 +182,7 @@ void pairedBenchmark (benchmark::State& state)
     const double audio = static_cast<double> (blocks.length) / sampleRate;
     for (const double fraction : { 0.5, 0.1 })
     {
-        const std::string suffix = fraction == 0.5 ? "" : "_p10";
+        const std::string suffix = fraction > 0.4 ? "" : "_p10";
         const double b = percentile (blockSeconds, fraction), f = percentile (frameSeconds, fraction), lit = percentile (literalSeconds, fraction);
         state.counters["block_x" + suffix] = audio / b;
         state.counters["frame_x" + suffix] = audio / f;

@@ -2,6 +2,7 @@
 
 #include "DetectorPair.h"
 #include "EngineMaths.h"
+#include "ExactlyEqual.h"
 #include "ExpanseKernels.h"
 #include "Filters.h"
 
@@ -156,7 +157,7 @@ void Engine::writeFrame (double inL, double inR) noexcept
     subReference = std::max (subReference * releaseFor (level), subPeak);
 
     // Soft-limited normalisation: |v| <= 1 because |d| <= subPeak <= subReference.
-    const double gain = subReference == guessedReference ? guessedGain : Maths::normalisingGain (subReference);
+    const double gain = exactlyEqual (subReference, guessedReference) ? guessedGain : Maths::normalisingGain (subReference);
     const double v = gain * d;
 
     // Band limit to about 15..76 Hz.

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/ExactlyEqual.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST (EngineFrame, HalfLengthAndRecordCountFollowTheSampleRate)
         for (int i = 0; i < 2 * c.halfLength + 1; ++i)
         {
             const DelayRecord r = engine.state().delayLine[i];
-            EXPECT_TRUE (r.left == 0.0f && r.right == 0.0f && r.mid == 0.0 && r.sideHigh == 0.0) << i;
+            EXPECT_TRUE (exactlyEqual (r.left, 0.0f) && exactlyEqual (r.right, 0.0f) && exactlyEqual (r.mid, 0.0) && exactlyEqual (r.sideHigh, 0.0)) << i;
         }
     }
 }
@@ -85,7 +86,7 @@ TEST (EngineFrame, AmountZeroOutputsTheInputDelayedByHalfLength)
                 const auto& line = engine.state().delayLine;
                 ASSERT_EQ (line.writeIndex(), (n + 1) % line.size());
                 const DelayRecord newest = line[(line.writeIndex() + line.size() - 1) % line.size()];
-                ASSERT_TRUE (newest.left == inL.back() && newest.right == inR.back()) << rate << " frame " << n;
+                ASSERT_TRUE (exactlyEqual (newest.left, inL.back()) && exactlyEqual (newest.right, inR.back())) << rate << " frame " << n;
                 const DelayRecord oldest = line[line.writeIndex()];
                 const float oldestL = n >= 2 * g ? inL[static_cast<size_t> (n - 2 * g)] : 0.0f;
                 ASSERT_EQ (oldest.left, oldestL) << rate << " frame " << n;
@@ -162,7 +163,7 @@ TEST (EngineFrame, AmountFollowsAStepWithEightMillisecondsAndSnapsExpanseNever)
         const double a = engine.state().smoothedAmount;
         if (reachedTimeConstant < 0 && a >= 1.0 - std::exp (-1.0))
             reachedTimeConstant = n;
-        if (snapped < 0 && a == 1.0)
+        if (snapped < 0 && exactlyEqual (a, 1.0))
         {
             snapped = n;
             // Just before the snap the gap was at least 1e-7, and the step

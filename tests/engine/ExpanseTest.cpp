@@ -1,3 +1,4 @@
+#include "engine/ExactlyEqual.h"
 #include "engine/ExpanseKernels.h"
 #include "support/EngineRun.h"
 #include "support/Signals.h"
@@ -145,7 +146,7 @@ TEST (ExpanseKernels, FastAndBlockSumsMatchTheTapByTapSumsAtEveryCentre)
                     {
                         const auto& f = fast[static_cast<size_t> (start + i - first)];
                         const auto j = static_cast<size_t> (i);
-                        ASSERT_TRUE (l[j] == f.highLeft && r[j] == f.highRight && m[j] == f.shiftedMid) << fs << " Hz, width " << width << ", centre " << start + i;
+                        ASSERT_TRUE (exactlyEqual (l[j], f.highLeft) && exactlyEqual (r[j], f.highRight) && exactlyEqual (m[j], f.shiftedMid)) << fs << " Hz, width " << width << ", centre " << start + i;
                     }
                 }
             }
@@ -228,7 +229,7 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
         const double target = n < 2000 ? 1.0 : 0.0;
         switched.processSample (l1, r1, 1.0, target);
         never.processSample (l2, r2, 1.0, 0.0);
-        const bool equal = l1 == l2 && r1 == r2;
+        const bool equal = exactlyEqual (l1, l2) && exactlyEqual (r1, r2);
         sawDifference = sawDifference || ! equal;
         if (! equal)
             smallestWorkingProduct = std::min (smallestWorkingProduct, switched.state().smoothedAmount * switched.state().smoothedExpanse);

@@ -58,7 +58,9 @@ TEST (Vst3Abuse, DamagedStateBlocksKeepParametersInRangeAndTheAudioFinite)
         for (const auto value : valuesOf (instance))
             ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << iteration;
         if (iteration % 20 == 0)
+        {
             ASSERT_TRUE (processesFinitely (instance, 128, iteration));
+        }
         // Put the known state back, so the next damaged block is judged alone.
         instance.setStateInformation (valid.getData(), static_cast<int> (valid.getSize()));
     }

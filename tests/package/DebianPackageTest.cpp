@@ -254,7 +254,8 @@ TEST_F (DebianPackage, TheManualPageFormatsCleanlyAndDescribesEveryOptionOfTheHe
     const auto page = commands::run ({ "man", "--warnings", "--local-file", root.getChildFile ("usr/share/man/man1/quelor-render.1.gz").getFullPathName() },
                                      { "MANWIDTH=80", "LC_ALL=C.UTF-8", "MANPAGER=cat", "PAGER=cat" });
     ASSERT_EQ (page.exitCode, 0) << page.output;
-    EXPECT_FALSE (page.output.contains ("warning")) << page.output;
+    // groff and man report problems as "...: warning: ..."; the page itself may say "warning".
+    EXPECT_FALSE (page.output.contains ("warning:")) << page.output;
     // man prints hyphens as U+2010 in a UTF-8 locale; compare in plain ASCII.
     const auto text = page.output.replace (juce::String::charToString (0x2010), "-").replace (juce::String::charToString (0x2212), "-");
 
