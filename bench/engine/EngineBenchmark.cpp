@@ -40,34 +40,28 @@
 
 namespace
 {
-// What the timed loop runs over one block of the programme.
-struct FramePath
+// What the timed loop runs over one block of the programme: the engine frame
+// by frame through one of its per-frame operations, or in one block.
+template <void (quelor::Engine::*processFrame) (float&, float&, double, double) noexcept>
+struct FrameByFrame
 {
     quelor::Engine engine;
     void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
     void run (float* l, float* r, int frames, double expanse) noexcept
     {
         for (int n = 0; n < frames; ++n)
-            engine.processSample (l[n], r[n], 1.0, expanse);
+            (engine.*processFrame) (l[n], r[n], 1.0, expanse);
     }
 };
+
+using FramePath = FrameByFrame<&quelor::Engine::processSample>;
+using LiteralPath = FrameByFrame<&quelor::Engine::processSampleReference>;
 
 struct BlockPath
 {
     quelor::Engine engine;
     void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
     void run (float* l, float* r, int frames, double expanse) noexcept { engine.processBlock (l, r, frames, 1.0, expanse); }
-};
-
-struct LiteralPath
-{
-    quelor::Engine engine;
-    void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
-    void run (float* l, float* r, int frames, double expanse) noexcept
-    {
-        for (int n = 0; n < frames; ++n)
-            engine.processSampleReference (l[n], r[n], 1.0, expanse);
-    }
 };
 
 struct FloorPath

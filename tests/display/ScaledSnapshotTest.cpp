@@ -5,6 +5,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/PlainValue.h"
 #include "processor/Quelor.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ protected:
     {
         if (! xvfbRun.existsAsFile())
             GTEST_SKIP() << "xvfb-run is not installed";
-        folder = juce::File::createTempFile ("quelor-scale-test");
-        ASSERT_TRUE (folder.createDirectory());
     }
-
-    void TearDown() override { folder.deleteRecursively(); }
 
     // What quelor-render grabs from the screen at this display scale.
     juce::Image snapshot (const juce::String& scale, Settings settings) const
@@ -45,7 +42,8 @@ protected:
         return juce::ImageFileFormat::loadFrom (picture);
     }
 
-    juce::File folder;
+    TemporaryFolder scratch { "quelor-scale-test" };
+    const juce::File folder = scratch.folder;
 };
 
 // The editor painting itself in this process at the given scale, as the

@@ -66,24 +66,14 @@ struct Signal
     std::vector<float> left, right;
 };
 
-Signal frameByFrame (double fs, const Signal& in, const std::vector<Block>& blocks, bool stereo)
+// The signal through an engine, fed frame by frame or block by block.
+enum class Feed
 {
-    Engine engine;
-    engine.prepare (fs, blocks.front().amount, blocks.front().expanse);
-    Signal out = in;
-    size_t n = 0;
-    for (const auto& b : blocks)
-        for (int i = 0; i < b.length; ++i, ++n)
-        {
-            float r = stereo ? out.right[n] : out.left[n];
-            engine.processSample (out.left[n], r, b.amount, b.expanse);
-            if (stereo)
-                out.right[n] = r;
-        }
-    return out;
-}
+    frameByFrame,
+    inBlocks
+};
 
-Signal inBlocks (double fs, const Signal& in, const std::vector<Block>& blocks, bool stereo)
+Signal processed (double fs, const Signal& in, const std::vector<Block>& blocks, bool stereo, Feed feed)
 {
     Engine engine;
     engine.prepare (fs, blocks.front().amount, blocks.front().expanse);
@@ -91,8 +81,19 @@ Signal inBlocks (double fs, const Signal& in, const std::vector<Block>& blocks, 
     size_t n = 0;
     for (const auto& b : blocks)
     {
-        engine.processBlock (out.left.data() + n, stereo ? out.right.data() + n : nullptr, b.length, b.amount, b.expanse);
-        n += static_cast<size_t> (b.length);
+        if (feed == Feed::inBlocks)
+        {
+            engine.processBlock (out.left.data() + n, stereo ? out.right.data() + n : nullptr, b.length, b.amount, b.expanse);
+            n += static_cast<size_t> (b.length);
+            continue;
+        }
+        for (int i = 0; i < b.length; ++i, ++n)
+        {
+            float r = stereo ? out.right[n] : out.left[n];
+            engine.processSample (out.left[n], r, b.amount, b.expanse);
+            if (stereo)
+                out.right[n] = r;
+        }
     }
     return out;
 }
@@ -110,13 +111,13 @@ TEST (BlockProcessing, GivesTheFramesOfProcessSampleForEveryBlockPatternRateAndW
             for (const bool stereo : { true, false })
             {
                 const auto blocks = blocksFor (pattern, frames, stereo);
-                const auto expected = frameByFrame (fs, in, blocks, stereo);
+                const auto expected = processed (fs, in, blocks, stereo, Feed::frameByFrame);
                 for (const int width : { 2, 4, 8 })
                 {
                     const ForcedWidth forced (width);
                     if (! forced.ok)
                         continue;
-                    const auto got = inBlocks (fs, in, blocks, stereo);
+                    const auto got = processed (fs, in, blocks, stereo, Feed::inBlocks);
                     const auto describe = std::to_string (static_cast<int> (fs)) + " Hz, blocks " + pattern + (stereo ? ", stereo" : ", mono") + ", width " + std::to_string (width);
                     for (size_t n = 0; n < got.left.size(); ++n)
                     {

@@ -2,6 +2,7 @@
 // members, its install script in a temporary home, and the script's refusals.
 #include "AudioFiles.h"
 #include "Commands.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
         return commands::run (command, { "HOME=" + homeToUse.getFullPathName(), "PATH=/usr/bin:/bin" });
     }
 
-    commands::TemporaryFolder temporary;
+    TemporaryFolder temporary { "quelor-package-test" };
     juce::File folder, home;
 };
 

@@ -57,17 +57,4 @@ juce::String listedTime (juce::int64 secondsSinceEpoch)
     std::strftime (text, sizeof (text), "%Y-%m-%d %H:%M", &utc);
     return text;
 }
-
-TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::createTempFile ("quelor-package-test"))
-{
-    EXPECT_TRUE (folder.createDirectory());
-    // Other users must reach it: the install script's refusals run as one.
-    EXPECT_TRUE (folder.setExecutePermission (true));
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    folder.deleteRecursively();
-}
 }

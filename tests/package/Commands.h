@@ -24,13 +24,4 @@ juce::int64 releaseTime();
 
 // A time as dpkg-deb and tar list it under TZ=UTC: "2026-12-16 23:40".
 juce::String listedTime (juce::int64 secondsSinceEpoch);
-
-// A folder for one test, removed again at its end.
-struct TemporaryFolder
-{
-    TemporaryFolder();
-    ~TemporaryFolder();
-
-    juce::File folder;
-};
 }

@@ -2,6 +2,7 @@
 // as dpkg and a producer's machine see it.
 #include "AudioFiles.h"
 #include "Commands.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ protected:
         return root;
     }
 
-    commands::TemporaryFolder temporary;
+    TemporaryFolder temporary { "quelor-package-test" };
 };
 }
 

@@ -2,6 +2,7 @@
 // build tree, in an unpacked archive, in the user's folder, and where the
 // Debian package and the archive's install script put it.
 #include "DefaultBundle.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@ namespace
 class BundleLookup : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        root = juce::File::createTempFile ("quelor-lookup");
-        ASSERT_TRUE (root.createDirectory());
-    }
-
-    void TearDown() override { root.deleteRecursively(); }
-
     // A bundle is a folder; makes one at this path below the root.
     juce::File bundleAt (const juce::String& path) const
     {
@@ -26,7 +19,8 @@ protected:
         return bundle;
     }
 
-    juce::File root;
+    TemporaryFolder scratch { "quelor-lookup" };
+    const juce::File root = scratch.folder;
 };
 }
 

@@ -1,5 +1,6 @@
 // quelor-render end to end: the real executable on small generated files.
 #include "AudioFiles.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestSignals.h"
 
 #include <cstring>
@@ -19,14 +20,6 @@ struct CliResult
 class RenderCli : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("quelor-render-test");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
     // Runs the tool; with fileSizeLimit (bytes) it runs under that limit on
     // the files it writes, as a full disk would stop it.
     CliResult run (juce::StringArray args, rlim_t fileSizeLimit = RLIM_INFINITY) const
@@ -88,7 +81,8 @@ protected:
         return audio ? *audio : AudioFile {};
     }
 
-    juce::File folder;
+    TemporaryFolder scratch { "quelor-render-test" };
+    const juce::File folder = scratch.folder;
 };
 
 juce::AudioBuffer<float> impulse (int channels, int length, int at)
@@ -153,9 +147,11 @@ struct FileBytes
             bytes.append (&byte, 1);
     }
 
-    juce::File saveAs (const juce::File& file, size_t length) const
+    // The first `length` bytes (a count of any integer type) as the given file.
+    template <typename Length>
+    juce::File saveAs (const juce::File& file, Length length) const
     {
-        EXPECT_TRUE (file.replaceWithData (bytes.getData(), std::min (length, bytes.getSize())));
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), std::min (static_cast<size_t> (length), bytes.getSize())));
         return file;
     }
 
