@@ -17,24 +17,8 @@ void DelayLine::allocate (int halfLength, int ahead)
     ringNext = 0;
 }
 
-DelayRecord DelayLine::at (int position) const noexcept
+void DelayLine::moveRingToStart() noexcept
 {
-    const auto i = static_cast<std::size_t> (position);
-    return { lefts[i], rights[i], mids[i], sideHighs[i] };
-}
-
-DelayRecord DelayLine::operator[] (int ringIndex) const noexcept
-{
-    // The oldest record of the ring sits at writeIndex(); positions follow
-    // ring indices from there.
-    const int age = (ringIndex - ringNext + ring) % ring;
-    return at (end - ring + age);
-}
-
-void DelayLine::reserve (int frames) noexcept
-{
-    if (end + frames <= capacity)
-        return;
     const auto from = static_cast<std::ptrdiff_t> (end - ring);
     const auto count = static_cast<std::ptrdiff_t> (ring);
     std::copy (lefts.begin() + from, lefts.begin() + from + count, lefts.begin());
@@ -42,17 +26,5 @@ void DelayLine::reserve (int frames) noexcept
     std::copy (mids.begin() + from, mids.begin() + from + count, mids.begin());
     std::copy (sideHighs.begin() + from, sideHighs.begin() + from + count, sideHighs.begin());
     end = ring;
-}
-
-void DelayLine::append (const DelayRecord& record) noexcept
-{
-    const auto i = static_cast<std::size_t> (end);
-    lefts[i] = record.left;
-    rights[i] = record.right;
-    mids[i] = record.mid;
-    sideHighs[i] = record.sideHigh;
-    ++end;
-    if (++ringNext == ring)
-        ringNext = 0;
 }
 }

@@ -30,14 +30,34 @@ public:
     // the record at a ring index.
     int size() const noexcept { return ring; }
     int writeIndex() const noexcept { return ringNext; }
-    DelayRecord operator[] (int ringIndex) const noexcept;
+    DelayRecord operator[] (int ringIndex) const noexcept
+    {
+        // The oldest record of the ring sits at writeIndex(); positions follow
+        // ring indices from there.
+        const int age = (ringIndex - ringNext + ring) % ring;
+        return at (end - ring + age);
+    }
 
     // Makes room for `frames` more records (no more than `ahead`) without a
     // move in between.
-    void reserve (int frames) noexcept;
+    void reserve (int frames) noexcept
+    {
+        if (end + frames > capacity)
+            moveRingToStart();
+    }
 
     // Writes the next record (room must have been reserved).
-    void append (const DelayRecord& record) noexcept;
+    void append (const DelayRecord& record) noexcept
+    {
+        const auto i = static_cast<std::size_t> (end);
+        lefts[i] = record.left;
+        rights[i] = record.right;
+        mids[i] = record.mid;
+        sideHighs[i] = record.sideHigh;
+        ++end;
+        if (++ringNext == ring)
+            ringNext = 0;
+    }
 
     // Position of the newest record in the arrays.
     int newest() const noexcept { return end - 1; }
@@ -46,13 +66,19 @@ public:
     const float* right() const noexcept { return rights.data(); }
     const double* mid() const noexcept { return mids.data(); }
     const double* sideHigh() const noexcept { return sideHighs.data(); }
-    DelayRecord at (int position) const noexcept;
+    DelayRecord at (int position) const noexcept
+    {
+        const auto i = static_cast<std::size_t> (position);
+        return { lefts[i], rights[i], mids[i], sideHighs[i] };
+    }
 
     // Zero records past the storage's end, so that vector loads for the last
     // centres of a block may read a little beyond the newest record.
     static constexpr int padding = 16;
 
 private:
+    void moveRingToStart() noexcept;
+
     std::vector<float> lefts, rights;
     std::vector<double> mids, sideHighs;
     int ring = 0;
