@@ -89,20 +89,16 @@ void pictureDecodingFramework (benchmark::State& state)
             benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size));
 }
 
-// The editor's image derivation alone, from the decoded panel.
+// The editor's image derivation alone, from the decoded panel: the layers on
+// two threads as the editor makes them, then the glow and the logo.
 void panelDerivation (benchmark::State& state)
 {
     const auto source = face();
 
     for (auto _ : state)
     {
-        auto faceDim = source.createCopy();
-        juce::Image faceAmber (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
-        auto faceBlue = source.createCopy();
-        panelPixels::warpLabelBand (source, faceDim);
-        panelPixels::deriveVariants (faceDim, faceAmber, faceBlue);
-        juce::Image glow (juce::Image::ARGB, 222, 54, true);
-        panelPixels::paintGlow (panelPixels::makeGlowMask (source), glow);
+        benchmark::DoNotOptimize (panelPixels::deriveLayers (source));
+        benchmark::DoNotOptimize (panelPixels::makeExpanseGlow (source));
         benchmark::DoNotOptimize (panelPixels::makeLogo (source));
     }
 }

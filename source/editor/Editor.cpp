@@ -1,14 +1,12 @@
 #include "Editor.h"
 
+#include "JuceRectangles.h"
 #include "PanelPixels.h"
 #include "PictureDecoder.h"
-#include "TwoHalves.h"
 #include "processor/ParameterIds.h"
 #include "processor/Quelor.h"
 
 #include <BinaryData.h>
-
-#include <cstring>
 
 namespace
 {
@@ -33,16 +31,10 @@ Editor::Editor (Quelor& processor)
 Editor::Editor (Quelor& processor, std::future<juce::Image> backPlate)
     : AudioProcessorEditor (processor)
     , face (pictureDecoder::decode (BinaryData::face_png, (size_t) BinaryData::face_pngSize))
-    // faceDim and faceBlue get every pixel from the derivation in the body, so
-    // they start blank instead of as copies of the panel.
-    , faceDim (face.getFormat(), face.getWidth(), face.getHeight(), false)
-    , faceAmber (juce::Image::ARGB, face.getWidth(), face.getHeight(), true)
-    , faceBlue (face.getFormat(), face.getWidth(), face.getHeight(), false)
-    , expanseGlow (juce::Image::ARGB, panelPixels::glowWidth, panelPixels::glowHeight, true)
     , websiteLink ("korvande.audio", juce::URL ("https://korvande.audio"))
     , supportLink ("Discord support", juce::URL ("https://discord.gg/korvande"))
     , halo (backPlate.get())
-    , logo (makeLogo())
+    , logo (panelPixels::makeLogo (face))
     , lamp ("Expanse")
     , strengthAttachment (processor.parameters, parameterIds::strength, dial)
     , expanseAttachment (processor.parameters, parameterIds::expanse, lamp)
@@ -57,11 +49,11 @@ Editor::Editor (Quelor& processor, std::future<juce::Image> backPlate)
     addAndMakeVisible (dial);
     addAndMakeVisible (lamp);
 
-    // The logo and the glow read the unwarped face; their rectangles lie
-    // outside the warped band anyway. The layers must come from the warped panel.
-    warpLabelBand();
-    deriveVariants();
-    buildExpanseGlow();
+    auto layers = panelPixels::deriveLayers (face);
+    faceDim = layers.faceDim;
+    faceAmber = layers.faceAmber;
+    faceBlue = layers.faceBlue;
+    expanseGlow = panelPixels::makeExpanseGlow (face);
 
     dial.onValueChange = [this]
     { repaint(); };
@@ -159,10 +151,7 @@ void Editor::paint (juce::Graphics& g)
 // The panel's glow rectangle scaled to the window.
 juce::Rectangle<float> Editor::glowArea() const
 {
-    return { (float) (getWidth() * panelPixels::glowX) / 1448.0f,
-             (float) (getHeight() * panelPixels::glowY) / 1086.0f,
-             (float) (getWidth() * panelPixels::glowWidth) / 1448.0f,
-             (float) (getHeight() * panelPixels::glowHeight) / 1086.0f };
+    return toJuce (panelGeometry::panelToWindow (panelGeometry::glow, getWidth(), getHeight()));
 }
 
 void Editor::sampleLayersForWindow()
@@ -217,7 +206,8 @@ void Editor::paintAbout (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     // The back plate without its outer margin: 8 px left and right, 10 px top and bottom.
-    g.drawImage (halo, 0, 0, 768, 512, 8, 10, 1432, 1066, false);
+    constexpr auto plate = panelGeometry::backPlateShown;
+    g.drawImage (halo, 0, 0, 768, 512, plate.x, plate.y, plate.width, plate.height, false);
 
     g.setColour (juce::Colour (0xffd2dce0));
     const auto centred = juce::Justification::centred;
@@ -248,7 +238,7 @@ void Editor::resized()
     }
     else
     {
-        aboutButton.setBounds (7, 294, 45, 21);
+        aboutButton.setBounds (toJuce (panelGeometry::aboutLink));
         aboutButton.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xffabbdc4));
     }
 
@@ -256,58 +246,6 @@ void Editor::resized()
 
     websiteLink.setBounds (128, 143, 171, 24);
     supportLink.setBounds (128, 169, 171, 24);
-    dial.setBounds (149, 125, 129, 129);
-    lamp.setBounds (156, 71, 115, 31);
-}
-
-juce::Image Editor::makeLogo() const
-{
-    return panelPixels::makeLogo (face);
-}
-
-void Editor::warpLabelBand()
-{
-    // faceDim holds only the warped rows until the derivation: the panel as
-    // drawn first, then the warp over part of it.
-    const auto rows = panelPixels::warpedRows;
-
-    {
-        const juce::Image::BitmapData source (face, 0, rows.getStart(), face.getWidth(), rows.getLength(), juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData target (faceDim, 0, rows.getStart(), face.getWidth(), rows.getLength(), juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < rows.getLength(); ++y)
-            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (face.getWidth() * source.pixelStride));
-    }
-
-    panelPixels::warpLabelBand (face, faceDim);
-}
-
-void Editor::deriveVariants()
-{
-    const juce::Image::BitmapData panel (face, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dim (faceDim, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData amber (faceAmber, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData blue (faceBlue, juce::Image::BitmapData::readWrite);
-
-    // The warped rows are read from faceDim, every other row from the panel.
-    const auto derive = [&] (juce::Range<int> rows)
-    {
-        const auto warped = panelPixels::warpedRows;
-
-        for (const auto& piece : { juce::Range<int> (rows.getStart(), juce::jmin (rows.getEnd(), warped.getStart())),
-                                   rows.getIntersectionWith (warped),
-                                   juce::Range<int> (juce::jmax (rows.getStart(), warped.getEnd()), rows.getEnd()) })
-            if (! piece.isEmpty())
-                panelPixels::deriveVariantRows (warped.contains (piece.getStart()) ? dim : panel, dim, amber, blue, piece);
-    };
-
-    // Every pixel depends only on itself. The bitmaps are opened above, on
-    // this thread alone.
-    inTwoHalves (dim.height, [&] (int begin, int end)
-                 { derive ({ begin, end }); });
-}
-
-void Editor::buildExpanseGlow()
-{
-    panelPixels::paintGlow (panelPixels::makeGlowMask (face), expanseGlow);
+    dial.setBounds (toJuce (panelGeometry::dial));
+    lamp.setBounds (toJuce (panelGeometry::lamp));
 }

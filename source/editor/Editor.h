@@ -32,12 +32,6 @@ private:
     juce::Rectangle<float> glowArea() const;
     void sampleLayersForWindow();
 
-    // The images painting composites, all made once, here in the constructor.
-    juce::Image makeLogo() const;
-    void warpLabelBand();
-    void deriveVariants();
-    void buildExpanseGlow();
-
     juce::Image face; // the panel as drawn; never changed
     juce::Image faceDim; // the warped panel, unlit: a cool grey
     juce::Image faceAmber; // the warped panel's warm pixels on transparency
