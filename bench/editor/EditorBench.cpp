@@ -81,6 +81,16 @@ void pictureDecoding (benchmark::State& state)
             benchmark::DoNotOptimize (pictureDecoder::decode (data, (size_t) size));
 }
 
+// Each picture alone: 0 the panel, 1 the back plate, 2 and 3 the knobs (the
+// knobs whole here; the Dial decodes only their crop square).
+void pictureDecodingEach (benchmark::State& state)
+{
+    const auto& [data, size] = embeddedPictures[state.range (0)];
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (pictureDecoder::decode (data, (size_t) size));
+}
+
 // The same through the framework's loader, the reference the decoder must match.
 void pictureDecodingFramework (benchmark::State& state)
 {
@@ -197,6 +207,7 @@ void controlPageRepaintWhileDragging (benchmark::State& state)
 BENCHMARK (editorOpenedAndPainted)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (25)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (editorClosed)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (pictureDecoding)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (pictureDecodingEach)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (pictureDecodingFramework)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (panelDerivation)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (panelDerivationPlain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
