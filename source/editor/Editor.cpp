@@ -1,12 +1,8 @@
 #include "Editor.h"
 
 #include "JuceRectangles.h"
-#include "PanelPixels.h"
-#include "PictureDecoder.h"
 #include "processor/ParameterIds.h"
 #include "processor/Quelor.h"
-
-#include <BinaryData.h>
 
 namespace
 {
@@ -19,25 +15,26 @@ juce::Font fontOfHeight (float height)
 constexpr float aboutWidth = 768.0f, aboutHeight = 512.0f;
 }
 
-// A future made by std::async waits for its thread when it is destroyed, so
-// the helper is joined also when construction throws before halo takes its
-// picture.
 Editor::Editor (Quelor& processor)
-    : Editor (processor, std::async (std::launch::async, []
-                                     { return pictureDecoder::decode (BinaryData::halo_png, (size_t) BinaryData::halo_pngSize); }))
+    : Editor (processor, editorPictures::controlPage())
 {
 }
 
-Editor::Editor (Quelor& processor, std::future<juce::Image> backPlate)
+Editor::Editor (Quelor& processor, const editorPictures::ControlPage& pictures)
     : AudioProcessorEditor (processor)
-    , face (pictureDecoder::decode (BinaryData::face_png, (size_t) BinaryData::face_pngSize))
+    , face (pictures.face)
+    , faceDim (pictures.layers.faceDim)
+    , faceAmber (pictures.layers.faceAmber)
+    , faceBlue (pictures.layers.faceBlue)
+    , expanseGlow (pictures.expanseGlow)
     , websiteLink ("korvande.audio", juce::URL ("https://korvande.audio"))
     , supportLink ("Discord support", juce::URL ("https://discord.gg/korvande"))
-    , halo (backPlate.get())
-    , logo (panelPixels::makeLogo (face))
+    , halo (editorPictures::backPlate())
+    , logo (editorPictures::logo())
     , lamp ("Expanse")
     , strengthAttachment (processor.parameters, parameterIds::strength, dial)
     , expanseAttachment (processor.parameters, parameterIds::expanse, lamp)
+    , window (pictures.window)
 {
     // Range, value, double-click value and value text come from the attachment.
     dial.setName ("Strength");
@@ -48,12 +45,6 @@ Editor::Editor (Quelor& processor, std::future<juce::Image> backPlate)
 
     addAndMakeVisible (dial);
     addAndMakeVisible (lamp);
-
-    auto layers = panelPixels::deriveLayers (face);
-    faceDim = layers.faceDim;
-    faceAmber = layers.faceAmber;
-    faceBlue = layers.faceBlue;
-    expanseGlow = panelPixels::makeExpanseGlow (face);
 
     dial.onValueChange = [this]
     { repaint(); };
@@ -89,8 +80,7 @@ Editor::Editor (Quelor& processor, std::future<juce::Image> backPlate)
         repaint();
     };
 
-    setSize (427, 320);
-    sampleLayersForWindow();
+    setSize (panelGeometry::windowWidth, panelGeometry::windowHeight);
 }
 
 Editor::~Editor() = default;
@@ -105,7 +95,7 @@ void Editor::paint (juce::Graphics& g)
     }
 
     const auto r = getLocalBounds().toFloat();
-    const bool sampled = windowDim.getBounds() == getLocalBounds() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    const bool sampled = window.windowDim.getBounds() == getLocalBounds() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
     const auto drawLayer = [&] (const juce::Image& panelImage, const juce::Image& windowImage)
     {
         if (! sampled)
@@ -116,33 +106,33 @@ void Editor::paint (juce::Graphics& g)
 
         {
             const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (sampledArea);
+            g.reduceClipRegion (window.sampledArea);
             g.drawImageAt (windowImage, 0, 0, false);
         }
 
         const juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (sampledArea);
+        g.excludeClipRegion (window.sampledArea);
         g.drawImage (panelImage, r, juce::RectanglePlacement::stretchToFit, false);
     };
 
-    drawLayer (faceDim, windowDim);
+    drawLayer (faceDim, window.windowDim);
 
     const bool on = lamp.getToggleState();
 
     if (on)
     {
         g.setOpacity ((float) (dial.getValue() / 100.0));
-        drawLayer (faceBlue, windowBlue);
+        drawLayer (faceBlue, window.windowBlue);
     }
 
     g.setOpacity ((float) (dial.getValue() / 100.0));
-    drawLayer (faceAmber, windowAmber);
+    drawLayer (faceAmber, window.windowAmber);
     g.setOpacity (1.0f);
 
     if (on)
     {
         if (sampled)
-            g.drawImageAt (windowGlow, 0, 0, false);
+            g.drawImageAt (window.windowGlow, 0, 0, false);
         else
             g.drawImage (expanseGlow, glowArea(), juce::RectanglePlacement::stretchToFit, false);
     }
@@ -152,52 +142,6 @@ void Editor::paint (juce::Graphics& g)
 juce::Rectangle<float> Editor::glowArea() const
 {
     return toJuce (panelGeometry::panelToWindow (panelGeometry::glow, getWidth(), getHeight()));
-}
-
-void Editor::sampleLayersForWindow()
-{
-    const auto bounds = getLocalBounds();
-    const auto r = bounds.toFloat();
-    const auto glow = glowArea();
-    const auto sample = [bounds] (const juce::Image& panelImage, juce::Rectangle<float> area)
-    {
-        juce::Image layer (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
-        juce::Graphics (layer).drawImage (panelImage, area, juce::RectanglePlacement::stretchToFit, false);
-        return layer;
-    };
-
-    // Each layer is drawn into an image of its own from an image nothing
-    // writes any more: two on a helper thread, two here.
-    auto cool = std::async (std::launch::async, [&]
-                            { return std::pair { sample (faceDim, r), sample (faceBlue, r) }; });
-    windowAmber = sample (faceAmber, r);
-    windowGlow = sample (expanseGlow, glow);
-    std::tie (windowDim, windowBlue) = cool.get();
-
-    // The unlit panel is opaque: where its sample is not, the pixel was only partly covered.
-    const juce::Image::BitmapData pixels (windowDim, juce::Image::BitmapData::readOnly);
-    const auto opaque = [&pixels] (int x, int y)
-    { return pixels.getPixelColour (x, y).getAlpha() == 0xff; };
-    auto area = getLocalBounds();
-
-    while (! area.isEmpty() && ! opaque (area.getRight() - 1, area.getCentreY()))
-        area.removeFromRight (1);
-
-    while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getBottom() - 1))
-        area.removeFromBottom (1);
-
-    while (! area.isEmpty() && ! opaque (area.getX(), area.getCentreY()))
-        area.removeFromLeft (1);
-
-    while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getY()))
-        area.removeFromTop (1);
-
-    sampledArea = area;
-
-    // Inside that area the unlit layer is opaque and is drawn at full opacity,
-    // first: kept without alpha, it is copied onto the window instead of
-    // blended (the same pixels, a quarter less blending per repaint).
-    windowDim = windowDim.convertedToFormat (juce::Image::RGB);
 }
 
 void Editor::paintAbout (juce::Graphics& g)

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Dial.h"
+#include "EditorPictures.h"
 #include "Lamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <future>
 
 class Quelor;
 
@@ -24,13 +23,10 @@ public:
     void resized() override;
 
 private:
-    // Decoding the pictures is most of an editor's opening: the back plate is
-    // decoded on a helper thread while this one decodes the panel and copies it.
-    Editor (Quelor& processor, std::future<juce::Image> backPlate);
+    Editor (Quelor& processor, const editorPictures::ControlPage& pictures);
 
     void paintAbout (juce::Graphics& g);
     juce::Rectangle<float> glowArea() const;
-    void sampleLayersForWindow();
 
     juce::Image face; // the panel as drawn; never changed
     juce::Image faceDim; // the warped panel, unlit: a cool grey
@@ -50,15 +46,8 @@ private:
     juce::AudioProcessorValueTreeState::SliderAttachment strengthAttachment;
     juce::AudioProcessorValueTreeState::ButtonAttachment expanseAttachment;
 
-    // The four control-page layers exactly as drawing them stretched over the
-    // 427 x 320 window at a 1:1 pixel scale samples them, made once here. A
-    // repaint at that size and scale blends these instead of scaling the
-    // panel-sized images again, with the same result; any other size or scale
-    // draws the panel-sized images. sampledArea is where the stretched panel
-    // covers whole pixels: its partly covered edge is always drawn directly,
-    // because a partial opacity rounds differently on top of a partial cover.
-    juce::Image windowDim, windowBlue, windowAmber, windowGlow;
-    juce::Rectangle<int> sampledArea;
+    // The layers sampled for the 427 x 320 window, for a cheaper repaint at that size.
+    WindowLayers window;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
