@@ -24,7 +24,7 @@ void Dial::paint (juce::Graphics& g)
     // with 0 straight up and positive angles clockwise.
     const auto angle = (v + v - 1.0f) * 2.8797934f;
 
-    if (v != frameValue)
+    if (! juce::exactlyEqual (v, frameValue)) // a NaN never equals, so it rebuilds too
     {
         knobFrame = knobPixels.render (v);
         frameValue = v;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AboutPage.h"
 #include "Dial.h"
 #include "EditorPictures.h"
 #include "Lamp.h"
@@ -10,22 +11,23 @@ class Quelor;
 
 // The plug-in window, 427 x 320. The control page shows the panel picture with
 // its warm lights faded in by Strength (and its cool lights too while Expanse is
-// on), the knob and the invisible lamp switch; the About page shows the back
-// plate, the credits and two links. The editor talks to the processor only
-// through two attachments to its parameter tree.
+// on), the knob and the invisible lamp switch; the About page (AboutPage.h)
+// shows the back plate, the credits and two links. One toggle, in the lower
+// left corner or under the links, turns the page. The editor talks to the
+// processor only through two attachments to its parameter tree, and takes its
+// pictures from those every editor shares (EditorPictures.h).
 class Editor : public juce::AudioProcessorEditor
 {
 public:
-    explicit Editor (Quelor& processor);
+    explicit Editor (Quelor& plugin);
     ~Editor() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
-    Editor (Quelor& processor, const editorPictures::ControlPage& pictures);
+    Editor (Quelor& plugin, const editorPictures::ControlPage& pictures);
 
-    void paintAbout (juce::Graphics& g);
     juce::Rectangle<float> glowArea() const;
 
     juce::Image face; // the panel as drawn; never changed
@@ -35,10 +37,7 @@ private:
     juce::Image expanseGlow; // the lamp lettering glowing cyan, 222 x 54
     bool showingAbout = false;
     juce::HyperlinkButton aboutButton;
-    juce::HyperlinkButton websiteLink;
-    juce::HyperlinkButton supportLink;
-    juce::Image halo; // the About page's back plate
-    juce::Image logo; // the product name cut from the panel, for the About page
+    AboutPage aboutPage;
     Dial dial;
     Lamp lamp;
 

@@ -1,6 +1,6 @@
 #include "editor/PanelPixels.h"
-#include "editor/Pictures.h"
-#include "editor/StraightPixels.h"
+#include "support/Pictures.h"
+#include "support/StraightPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +317,9 @@ TEST (GlowAndLogo, KeyOnlyTheirWindowsFromRed)
         EXPECT_NEAR (c.getAlpha(), reds[i].second, 1) << "red " << (int) reds[i].first;
 
         if (c.getAlpha() == 255)
+        {
             EXPECT_EQ (c, juce::Colour (reds[i].first, 77, 140)) << "the lettering keeps its colour";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The editor lives on the message thread while audio runs on another; hosts
 // open and close it at any moment, and restore state while it is open.
+#include "processor/ParameterIds.h"
 #include "processor/ProcessorHarness.h"
 #include "support/TestSignals.h"
 
@@ -65,7 +66,7 @@ TEST (EditorUnderLoad, OpeningAndClosingRepeatedlyWhileAudioRuns)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        harness.set ("strength", static_cast<float> (i * 8));
+        harness.set (parameterIds::strength, static_cast<float> (i * 8));
         pumpMessages (5);
         EXPECT_TRUE (paintOf (*editor).isValid());
     }
@@ -100,7 +101,7 @@ TEST (EditorUnderLoad, StateRestoredFromABackgroundThreadReachesTheOpenEditor)
     pumpMessages (50);
 
     // The last restore was the loud state; the editor's controls must show it.
-    EXPECT_FLOAT_EQ (harness.get ("strength"), 87.5f);
+    EXPECT_FLOAT_EQ (harness.get (parameterIds::strength), 87.5f);
     bool sawStrength = false;
     std::function<void (juce::Component&)> visit = [&] (juce::Component& component)
     {
