@@ -246,7 +246,7 @@ void dialFrameRebuild (benchmark::State& state)
 {
     const auto neutral = straight::loadKnob (BinaryData::neutral_png, BinaryData::neutral_pngSize);
     const auto amber = straight::loadKnob (BinaryData::amber_png, BinaryData::amber_pngSize);
-    const KnobPixels pixels (neutral, amber);
+    const KnobPixels pixels (KnobPixels::prepare (neutral, amber));
     int step = 0;
 
     for (auto _ : state)

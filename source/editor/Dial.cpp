@@ -10,7 +10,7 @@ Dial::Dial()
 Dial::Dial (const editorPictures::Knobs& knobs)
     : knobNeutral (knobs.neutral)
     , knobAmber (knobs.amber)
-    , knobPixels (knobNeutral, knobAmber)
+    , knobPixels (knobs.shades)
 {
 }
 

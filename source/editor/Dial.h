@@ -27,7 +27,7 @@ private:
     juce::Image knobAmber;
     juce::Image knobFrame;
     float frameValue = -1.0f; // the value knobFrame shows; -1 before the first paint
-    KnobPixels knobPixels; // what a rebuild needs that does not depend on the value
+    KnobPixels knobPixels; // what a rebuild needs that does not depend on the value (shared too)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dial)
 };

@@ -64,15 +64,25 @@ namespace
         return counted (1, pictureDecoder::decodeArea (data, (size_t) size, { 227, 237, 800, 800 }).rescaled (KnobPixels::knobSize, KnobPixels::knobSize, juce::Graphics::highResamplingQuality));
     }
 
-    Knobs decodeKnobs()
+    // Both pictures (the lit one on a helper thread), then their shades.
+    Knobs makeKnobs()
     {
-        return { loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize),
-                 loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize) };
+        auto amber = std::async (std::launch::async, []
+                                 { return loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize); });
+        Knobs knobs;
+        knobs.neutral = loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize);
+        knobs.amber = amber.get();
+        knobs.shades = counted (2, KnobPixels::prepare (knobs.neutral, knobs.amber));
+        return knobs;
     }
+
+    constexpr std::initializer_list<Picture> knobPictures { Picture::knobNeutral, Picture::knobAmber, Picture::knobTint, Picture::knobLit };
 
     Knobs shareKnobs (const Knobs& made)
     {
-        return { share (Picture::knobNeutral, made.neutral), share (Picture::knobAmber, made.amber) };
+        return { share (Picture::knobNeutral, made.neutral),
+                 share (Picture::knobAmber, made.amber),
+                 { share (Picture::knobTint, made.shades.tint), share (Picture::knobLit, made.shades.lit) } };
     }
 
     juce::Image panel()
@@ -96,8 +106,8 @@ ControlPage controlPage()
 
     std::future<Knobs> knobsMade;
 
-    if (! allCached ({ Picture::knobNeutral, Picture::knobAmber }))
-        knobsMade = std::async (std::launch::async, decodeKnobs);
+    if (! allCached (knobPictures))
+        knobsMade = std::async (std::launch::async, makeKnobs);
 
     ControlPage page;
     page.face = panel();
@@ -135,14 +145,10 @@ Knobs knobs()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (allCached ({ Picture::knobNeutral, Picture::knobAmber }))
-        return { cached (Picture::knobNeutral), cached (Picture::knobAmber) };
+    if (allCached (knobPictures))
+        return { cached (Picture::knobNeutral), cached (Picture::knobAmber), { cached (Picture::knobTint), cached (Picture::knobLit) } };
 
-    // The lit knob on a helper thread while this one decodes the unlit one.
-    auto amber = std::async (std::launch::async, []
-                             { return loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize); });
-    const auto neutral = loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize);
-    return shareKnobs ({ neutral, amber.get() });
+    return shareKnobs (makeKnobs());
 }
 
 juce::Image backPlate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KnobPixels.h"
 #include "PanelPixels.h"
 #include "WindowLayers.h"
 
@@ -30,6 +31,8 @@ enum class Picture
     windowGlow,
     knobNeutral,
     knobAmber,
+    knobTint,
+    knobLit,
     halo,
     logo
 };
@@ -59,10 +62,11 @@ struct ControlPage
 ControlPage controlPage();
 
 // The knob unlit and lit, each cropped to the square around the knob and
-// scaled to 300 x 300.
+// scaled to 300 x 300, and the two shades a dial's frame blends between.
 struct Knobs
 {
     juce::Image neutral, amber;
+    KnobPixels::Shades shades;
 };
 
 Knobs knobs();

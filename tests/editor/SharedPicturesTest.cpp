@@ -14,7 +14,7 @@ namespace
 using editorPictures::Picture;
 
 // What the control page and the dial hold from the moment an editor opens.
-const Picture controlPagePictures[] = { Picture::face, Picture::faceDim, Picture::faceAmber, Picture::faceBlue, Picture::expanseGlow, Picture::windowDim, Picture::windowBlue, Picture::windowAmber, Picture::windowGlow, Picture::knobNeutral, Picture::knobAmber };
+const Picture controlPagePictures[] = { Picture::face, Picture::faceDim, Picture::faceAmber, Picture::faceBlue, Picture::expanseGlow, Picture::windowDim, Picture::windowBlue, Picture::windowAmber, Picture::windowGlow, Picture::knobNeutral, Picture::knobAmber, Picture::knobTint, Picture::knobLit };
 
 // What the About page adds when it is first shown.
 const Picture aboutPagePictures[] = { Picture::halo, Picture::logo };
@@ -233,8 +233,8 @@ TEST (SharedPictures, ADialAloneMakesTheKnobPicturesTheEditorWouldShare)
 
     {
         Dial dial;
-        EXPECT_TRUE (inCache (Picture::knobNeutral).isValid());
-        EXPECT_TRUE (inCache (Picture::knobAmber).isValid());
+        for (const auto picture : { Picture::knobNeutral, Picture::knobAmber, Picture::knobTint, Picture::knobLit })
+            EXPECT_TRUE (inCache (picture).isValid()) << "picture " << (int) picture;
         EXPECT_TRUE (inCache (Picture::face).isNull()) << "a dial needs no panel";
     }
 
