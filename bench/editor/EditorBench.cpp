@@ -77,17 +77,25 @@ bool freshProcess (benchmark::State& state)
     return false;
 }
 
-// The first opening of a window in the process, or one after the pictures
-// have timed out: the editor decodes and derives everything it shows (the
-// back plate waits for the About page). Closing is timed apart, in editorClosed.
-void editorOpenedCold (benchmark::State& state)
+// A host opening the window, built and painted; closing it is timed apart, in
+// editorClosed. 0: a cold opening, the first in the process or one after the
+// pictures timed out: the editor decodes and derives everything it shows
+// (the back plate waits for the About page). 1: a window opened again, or
+// another instance's, while the pictures are kept.
+void editorOpened (benchmark::State& state)
 {
+    const bool kept = state.range (0) != 0;
     Quelor processor;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        emptyCache();
+
+        if (kept)
+            editorPictures::controlPage(), editorPictures::knobs();
+        else
+            emptyCache();
+
         state.ResumeTiming();
 
         auto editor = std::make_unique<OpenEditor> (processor);
@@ -99,8 +107,9 @@ void editorOpenedCold (benchmark::State& state)
     }
 }
 
-// The very first opening in a process, page faults of fresh memory included:
-// run it alone (--benchmark_filter=editorOpenedFirst), once per process.
+// The very first opening in a process, page faults of fresh memory and the
+// first use of fonts included: run it alone
+// (--benchmark_filter=editorOpenedFirst), once per process.
 void editorOpenedFirst (benchmark::State& state)
 {
     if (! freshProcess (state))
@@ -110,23 +119,6 @@ void editorOpenedFirst (benchmark::State& state)
 
     for (auto _ : state)
         benchmark::DoNotOptimize (OpenEditor (processor).editor.get());
-}
-
-// A window opened again (or another instance's) while the pictures are kept.
-void editorOpenedWarm (benchmark::State& state)
-{
-    Quelor processor;
-    OpenEditor { processor }; // the pictures, made once
-
-    for (auto _ : state)
-    {
-        auto editor = std::make_unique<OpenEditor> (processor);
-        benchmark::ClobberMemory();
-
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
-    }
 }
 
 void editorClosed (benchmark::State& state)
@@ -340,13 +332,15 @@ double residentMegabytes()
     return 0.0;
 }
 
-// The process's resident memory in MB above eight processors without an
-// editor: with one editor open (oneOpen), after it has turned to the About
-// page (oneAbout), after it closes (closed), after the cache's timeout
-// (timedOut; timedOutTrimmed once the allocator has handed back what it
-// kept), and with all eight instances' editors open at once (eightOpen).
-// Run it alone: what ran before in the process changes what the allocator
-// keeps.
+// The process's extra resident (anonymous) memory in MB, over eight
+// processors without an editor. firstOpen: the process's first editor open,
+// with what a first opening leaves for good (fonts, glyph caches, the
+// threads' allocator arenas, tables). Then, over the process as that first
+// editor leaves it once closed and its pictures let go: one editor open
+// (oneOpen), turned to the About page (oneAbout), closed (closed), after the
+// cache's timeout (timedOut, and timedOutTrimmed once the allocator has handed
+// back the memory it keeps for later), and all eight instances' editors open
+// at once (eightOpen). Run it alone, in a process of its own.
 void residentMemory (benchmark::State& state)
 {
     if (! freshProcess (state))
@@ -357,9 +351,26 @@ void residentMemory (benchmark::State& state)
     for (auto& processor : processors)
         processor = std::make_unique<Quelor>();
 
+    const auto trimmed = []
+    {
+#if defined(__GLIBC__)
+        malloc_trim (0);
+#endif
+        return residentMegabytes();
+    };
+
     for (auto _ : state)
     {
-        const auto base = residentMegabytes();
+        {
+            const auto fresh = residentMegabytes();
+            OpenEditor first (*processors.front());
+            state.counters["firstOpen"] = residentMegabytes() - fresh;
+            first.turnPage();
+        }
+
+        emptyCache();
+        const auto base = trimmed();
+
         auto editor = std::make_unique<OpenEditor> (*processors.front());
         state.counters["oneOpen"] = residentMegabytes() - base;
         editor->turnPage();
@@ -372,12 +383,7 @@ void residentMemory (benchmark::State& state)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (4500);
         juce::ImageCache::setCacheTimeout (editorPictures::keptAfterUseMilliseconds);
         state.counters["timedOut"] = residentMegabytes() - base;
-
-#if defined(__GLIBC__)
-        // What the allocator keeps of it for the process's later allocations.
-        malloc_trim (0);
-        state.counters["timedOutTrimmed"] = residentMegabytes() - base;
-#endif
+        state.counters["timedOutTrimmed"] = trimmed() - base;
 
         std::vector<std::unique_ptr<OpenEditor>> editors;
 
@@ -389,8 +395,7 @@ void residentMemory (benchmark::State& state)
 }
 }
 
-BENCHMARK (editorOpenedCold)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK (editorOpenedWarm)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (25)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (editorOpened)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (editorOpenedFirst)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 BENCHMARK (editorClosed)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (aboutPageTurned)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
