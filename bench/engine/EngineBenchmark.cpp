@@ -15,10 +15,10 @@
 // FrameFloor runs only the linear filters and delay-line writes every frame
 // needs (FrameFloor.h): a bound no implementation of the frame can beat.
 // bench/engine/run.sh builds this and prints the medians and the ratios.
-#include "FlushDenormals.h"
 #include "FrameFloor.h"
-#include "ProgramSignal.h"
 #include "engine/Engine.h"
+#include "support/FlushDenormals.h"
+#include "support/ProgramSignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,14 +33,14 @@ namespace
 // frame's lower bound.
 struct EnginePath
 {
-    Engine engine;
+    quelor::Engine engine;
     void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
     void process (float& l, float& r, double expanse) noexcept { engine.processSample (l, r, 1.0, expanse); }
 };
 
 struct ReferencePath
 {
-    Engine engine;
+    quelor::Engine engine;
     void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
     void process (float& l, float& r, double expanse) noexcept { engine.processSampleReference (l, r, 1.0, expanse); }
 };

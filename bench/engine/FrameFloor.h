@@ -2,6 +2,7 @@
 
 #include "engine/DelayLine.h"
 #include "engine/EnvelopeFollower.h"
+#include "engine/Filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,53 +16,45 @@
 // faster than this on the same machine.
 struct FrameFloor
 {
+    // A two-pole band-pass in transposed direct form II, as the detectors and
+    // the tone run theirs.
     struct BandPass
     {
-        double b0 = 0.0, a1 = 0.0, a2 = 0.0, z1 = 0.0, z2 = 0.0;
+        quelor::filters::BandPassCoefficients c {};
+        double z1 = 0.0, z2 = 0.0;
 
-        void prepare (double frequency, double q, double fs)
-        {
-            const double w = 6.283185307179586 * frequency / fs;
-            const double alpha = std::sin (w) / (2.0 * q);
-            b0 = alpha / (1.0 + alpha);
-            a1 = std::cos (w) * (-2.0) / (1.0 + alpha);
-            a2 = (1.0 - alpha) / (1.0 + alpha);
-        }
+        void prepare (double frequency, double q, double fs) { c = quelor::filters::bandPass (frequency, q, fs); }
 
         double process (double x)
         {
-            const double y = b0 * x + z1;
-            z1 = z2 - a1 * y;
-            z2 = (-b0) * x - a2 * y;
+            const double y = c.b0 * x + z1;
+            z1 = z2 - c.a1 * y;
+            z2 = (-c.b0) * x - c.a2 * y;
             return y;
         }
     };
 
-    static double onePole (double x, double s, double k) { return (x - s) * k + s; }
-
-    static double coefficient (double seconds, double fs) { return -std::expm1 (-1.0 / (seconds * fs)); }
-    static double corner (double hertz, double fs) { return -std::expm1 (-6.283185307179586 * hertz / fs); }
-
     void prepare (double fs)
     {
+        using namespace quelor::filters;
         *this = FrameFloor {};
         for (auto* b : { &low1, &low2 })
             b->prepare (59.0, 1.25, fs);
         for (auto* b : { &high1, &high2 })
             b->prepare (96.0, 1.25, fs);
         tone.prepare (215.0, 0.9, fs);
-        smoothing = coefficient (0.008, fs);
+        smoothing = timeConstant (0.008, fs);
         side100 = corner (100.0, fs);
         side1500 = corner (1500.0, fs);
-        bandAttack = coefficient (0.002, fs);
-        bandRelease = coefficient (0.027, fs);
+        bandAttack = timeConstant (0.002, fs);
+        bandRelease = timeConstant (0.027, fs);
         toneLowCoef = corner (650.0, fs);
-        toneAttack = coefficient (0.0007, fs);
-        toneRelease = coefficient (0.009, fs);
-        toneAverage = coefficient (0.032, fs);
-        tonePeakDecay = std::exp (-1.0 / (0.12 * fs));
-        peakRelease = std::exp (-1.0 / (0.008 * fs));
-        referenceRelease = std::exp (-1.0 / (4.0 * fs));
+        toneAttack = timeConstant (0.0007, fs);
+        toneRelease = timeConstant (0.009, fs);
+        toneAverage = timeConstant (0.032, fs);
+        tonePeakDecay = decay (0.12, fs);
+        peakRelease = decay (0.008, fs);
+        referenceRelease = decay (4.0, fs);
         dcCoef = corner (15.0, fs);
         lowCoef = corner (76.0, fs);
         halfLength = std::max (8, static_cast<int> (std::lround (0.001 * fs)));
@@ -70,6 +63,8 @@ struct FrameFloor
 
     void process (float& left, float& right, double amount, double expanse)
     {
+        using quelor::followEnvelope;
+        using quelor::filters::onePole;
         a = (amount - a) * smoothing + a;
         e = (expanse - e) * smoothing + e;
         const double l = left, r = right;
@@ -114,7 +109,7 @@ struct FrameFloor
     double tonePeak = 0.0, tonePeakDecay = 0.0, toneMean = 0.0, toneAverage = 0.0;
     double peak = 0.0, peakRelease = 0.0, reference = 0.0, referenceRelease = 0.0;
     double dc = 0.0, dcCoef = 0.0, low1State = 0.0, low2State = 0.0, lowCoef = 0.0;
-    DelayLine delayLine;
+    quelor::DelayLine delayLine;
     int halfLength = 0;
     int writeIndex = 0;
 };

@@ -1,6 +1,8 @@
 // Processor-level figures: a block of loud music against a block of the silence
 // that follows it. With denormals flushed the silent blocks cost no more than
 // loud ones; without the flush the decaying filter states would crawl.
+#include "processor/ParameterIds.h"
+#include "processor/PlainValue.h"
 #include "processor/Quelor.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +19,8 @@ struct Prepared
         layout.inputBuses.add (juce::AudioChannelSet::stereo());
         layout.outputBuses.add (juce::AudioChannelSet::stereo());
         processor.setBusesLayout (layout);
-        processor.parameters.getParameter ("strength")->setValueNotifyingHost (1.0f);
-        processor.parameters.getParameter ("expanse")->setValueNotifyingHost (expanse ? 1.0f : 0.0f);
+        setPlainValue (processor.parameters, parameterIds::strength, 100.0f);
+        setPlainValue (processor.parameters, parameterIds::expanse, expanse ? 1.0f : 0.0f);
         processor.prepareToPlay (48000.0, blockSize);
     }
 

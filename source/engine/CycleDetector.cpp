@@ -2,15 +2,16 @@
 
 #include "EngineMaths.h"
 #include "EnvelopeFollower.h"
+#include "Filters.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace quelor
+{
 void CycleDetector::prepare (double fs, bool upperBand) noexcept
 {
-    *this = CycleDetector {};
-    armed = false;
-    active = false;
+    static_cast<CycleDetectorState&> (*this) = CycleDetectorState {};
 
     sampleRate = fs;
     baseFrequency = upperBand ? 96.0 : 59.0;
@@ -18,14 +19,13 @@ void CycleDetector::prepare (double fs, bool upperBand) noexcept
     period = fs / baseFrequency;
 
     // Two identical band-pass stages, Q 1.25, unity gain at the centre.
-    const double w = baseFrequency * 6.283185307179586 / fs;
-    const double alpha = std::sin (w) / 2.5;
-    b0 = alpha / (1.0 + alpha);
-    a1 = std::cos (w) * (-2.0) / (1.0 + alpha);
-    a2 = (1.0 - alpha) / (1.0 + alpha);
+    const auto band = filters::bandPass (baseFrequency, 1.25, fs);
+    b0 = band.b0;
+    a1 = band.a1;
+    a2 = band.a2;
 
-    attack = -std::expm1 (-1.0 / (0.002 * fs));
-    release = -std::expm1 (-1.0 / (0.027 * fs));
+    attack = filters::timeConstant (0.002, fs);
+    release = filters::timeConstant (0.027, fs);
 }
 
 double CycleDetector::filter (double x) noexcept
@@ -103,12 +103,15 @@ double CycleDetector::followCycle (double bandPassed) noexcept
     return followCycleWith<FastMaths> (bandPassed);
 }
 
-double CycleDetector::process (double x) noexcept
+CycleStep CycleDetector::process (double x) noexcept
 {
-    return followCycleWith<FastMaths> (filter (x));
+    const double sample = followCycleWith<FastMaths> (filter (x));
+    return { sample, envelope };
 }
 
-double CycleDetector::processReference (double x) noexcept
+CycleStep CycleDetector::processReference (double x) noexcept
 {
-    return followCycleWith<LibraryMaths> (filter (x));
+    const double sample = followCycleWith<LibraryMaths> (filter (x));
+    return { sample, envelope };
+}
 }

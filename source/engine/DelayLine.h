@@ -16,6 +16,8 @@
 // or shuffling, which lets them use vector instructions.
 //
 // Indexing with [] addresses the logical ring of size() records.
+namespace quelor
+{
 struct DelayLine
 {
     // size() records, all zero. Allocates.
@@ -62,3 +64,4 @@ struct DelayLine
     std::vector<double> midReversed;
     int length = 0;
 };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quelor
+{
 // One frame of the engine's delay line. The samples are kept in single
 // precision as they will be output; the expanse stage reads the two doubles
 // of the frames around the centre.
@@ -10,3 +12,4 @@ struct DelayRecord
     double mid = 0.0;
     double sideHigh = 0.0;
 };
+}

@@ -5,49 +5,51 @@
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
 
+namespace quelor
+{
 namespace
 {
-// Two doubles: lane 0 belongs to the upper-band detector, lane 1 to the lower.
-// The operators let the shared half-sine polynomial run on both lanes.
-struct Lanes
-{
-    __m128d v;
-};
+    // Two doubles: lane 0 belongs to the upper-band detector, lane 1 to the lower.
+    // The operators let the shared half-sine polynomial run on both lanes.
+    struct Lanes
+    {
+        __m128d v;
+    };
 
-inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
-inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
-inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
-inline Lanes operator+ (double a, Lanes b) noexcept { return Lanes { _mm_set1_pd (a) } + b; }
-inline Lanes operator- (double a, Lanes b) noexcept { return Lanes { _mm_set1_pd (a) } - b; }
-inline Lanes operator- (Lanes a, double b) noexcept { return a - Lanes { _mm_set1_pd (b) }; }
-inline Lanes operator* (double a, Lanes b) noexcept { return Lanes { _mm_set1_pd (a) } * b; }
-inline Lanes operator* (Lanes a, double b) noexcept { return a * Lanes { _mm_set1_pd (b) }; }
+    inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
+    inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
+    inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+    inline Lanes operator+ (double a, Lanes b) noexcept { return Lanes { _mm_set1_pd (a) } + b; }
+    inline Lanes operator- (double a, Lanes b) noexcept { return Lanes { _mm_set1_pd (a) } - b; }
+    inline Lanes operator- (Lanes a, double b) noexcept { return a - Lanes { _mm_set1_pd (b) }; }
+    inline Lanes operator* (double a, Lanes b) noexcept { return Lanes { _mm_set1_pd (a) } * b; }
+    inline Lanes operator* (Lanes a, double b) noexcept { return a * Lanes { _mm_set1_pd (b) }; }
 
-inline __m128d load (const double& high, const double& low) noexcept { return _mm_loadh_pd (_mm_load_sd (&high), &low); }
+    inline __m128d load (const double& high, const double& low) noexcept { return _mm_loadh_pd (_mm_load_sd (&high), &low); }
 
-inline void store (__m128d v, double& high, double& low) noexcept
-{
-    _mm_storel_pd (&high, v);
-    _mm_storeh_pd (&low, v);
-}
+    inline void store (__m128d v, double& high, double& low) noexcept
+    {
+        _mm_storel_pd (&high, v);
+        _mm_storeh_pd (&low, v);
+    }
 
-inline __m128d laneMask (bool high, bool low) noexcept
-{
-    return _mm_castsi128_pd (_mm_set_epi64x (low ? -1 : 0, high ? -1 : 0));
-}
+    inline __m128d laneMask (bool high, bool low) noexcept
+    {
+        return _mm_castsi128_pd (_mm_set_epi64x (low ? -1 : 0, high ? -1 : 0));
+    }
 
-inline void storeMask (__m128d mask, bool& high, bool& low) noexcept
-{
-    const int bits = _mm_movemask_pd (mask);
-    high = (bits & 1) != 0;
-    low = (bits & 2) != 0;
-}
+    inline void storeMask (__m128d mask, bool& high, bool& low) noexcept
+    {
+        const int bits = _mm_movemask_pd (mask);
+        high = (bits & 1) != 0;
+        low = (bits & 2) != 0;
+    }
 }
 
 // Each vector operation below is the scalar one of CycleDetector, in the same
 // order; the minimum and maximum instructions take their operands in the order
 // that returns what std::min and std::max return, also for NaN.
-double processDetectorPair (CycleDetector& high, CycleDetector& low, double x) noexcept
+DetectorPairStep processDetectorPair (CycleDetector& high, CycleDetector& low, double x) noexcept
 {
     const __m128d signBit = _mm_set1_pd (-0.0);
     const __m128d zero = _mm_setzero_pd();
@@ -88,34 +90,42 @@ double processDetectorPair (CycleDetector& high, CycleDetector& low, double x) n
     {
         double bandPassed[2];
         _mm_storeu_pd (bandPassed, y2);
-        return high.followCycle (bandPassed[0]) + low.followCycle (bandPassed[1]);
+        const double sum = high.followCycle (bandPassed[0]) + low.followCycle (bandPassed[1]);
+        return { sum, low.envelope + high.envelope };
     }
     store (y2, high.previous, low.previous);
 
     const __m128d timedOut = _mm_or_pd (_mm_cmpgt_pd (since, _mm_mul_pd (_mm_set1_pd (0.045), rate)), _mm_cmplt_pd (envelope, _mm_set1_pd (2e-5)));
     const __m128d active = _mm_andnot_pd (timedOut, laneMask (high.active, low.active));
     storeMask (active, high.active, low.active);
+    const double level = low.envelope + high.envelope;
     if (_mm_movemask_pd (active) == 0)
-        return 0.0;
+        return { 0.0, level };
 
     // The half-sines, weighted by the tracked cycle's frequency.
     const __m128d inversePeriod = _mm_div_pd (one, load (high.period, low.period));
     const __m128d phase = _mm_mul_pd (_mm_min_pd (one, _mm_mul_pd (since, inversePeriod)), _mm_set1_pd (3.141592653589793));
     const __m128d slope = _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (186.0), _mm_mul_pd (rate, inversePeriod)), _mm_set1_pd (1.0 / 70.0));
     const __m128d weight = _mm_max_pd (_mm_set1_pd (0.07), _mm_min_pd (one, slope));
-    const __m128d sine = engine_maths::halfSine (Lanes { phase }).v;
+    const __m128d sine = maths::halfSine (Lanes { phase }).v;
     const __m128d out = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (sine, load (high.polarity, low.polarity)), envelope), weight);
 
     double lanes[2];
     _mm_storeu_pd (lanes, _mm_and_pd (out, active));
-    return lanes[0] + lanes[1];
+    return { lanes[0] + lanes[1], level };
+}
 }
 
 #else
 
-double processDetectorPair (CycleDetector& high, CycleDetector& low, double x) noexcept
+namespace quelor
 {
-    return high.process (x) + low.process (x);
+DetectorPairStep processDetectorPair (CycleDetector& high, CycleDetector& low, double x) noexcept
+{
+    const auto h = high.process (x);
+    const auto l = low.process (x);
+    return { h.sample + l.sample, l.envelope + h.envelope };
+}
 }
 
 #endif

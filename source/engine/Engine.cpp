@@ -3,31 +3,31 @@
 #include "DetectorPair.h"
 #include "EngineMaths.h"
 #include "ExpanseKernels.h"
+#include "Filters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
 
+namespace quelor
+{
 namespace
 {
-// One millisecond of samples, halves rounded away from zero, never below 8
-// so the expanse kernels keep a useful length at very low rates.
-int halfLengthFor (double sampleRate)
-{
-    const auto rounded = static_cast<int> (std::lround (0.001 * sampleRate));
-    return rounded < 8 ? 8 : rounded;
-}
+    // One millisecond of samples, halves rounded away from zero, never below 8
+    // so the expanse kernels keep a useful length at very low rates.
+    int halfLengthFor (double sampleRate)
+    {
+        const auto rounded = static_cast<int> (std::lround (0.001 * sampleRate));
+        return rounded < 8 ? 8 : rounded;
+    }
 
-inline double onePole (double input, double state, double coef) noexcept
-{
-    return (input - state) * coef + state;
-}
+    using filters::onePole;
 }
 
 void Engine::prepare (double sampleRate, double amount, double expanse)
 {
     const double fs = sampleRate;
-    *this = Engine {};
+    static_cast<EngineState&> (*this) = EngineState {};
 
     smoothedAmount = amount;
     smoothedExpanse = expanse;
@@ -36,7 +36,7 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     lowDetector.prepare (fs, false);
     highDetector.prepare (fs, true);
     subPeakHoldLength = 0.026 * fs;
-    subPeakRelease = std::exp (-1.0 / (0.008 * fs));
+    subPeakRelease = filters::decay (0.008, fs);
 
     halfLength = halfLengthFor (fs);
     delayLine.allocate (2 * halfLength + 1);
@@ -44,21 +44,20 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     hilbertKernel = expanse::makeHilbertKernel (fs, halfLength);
     highPassKernel = expanse::makeHighPassKernel (fs, halfLength);
 
-    subReferenceRelease = std::exp (-1.0 / (4.0 * fs));
-    sideLow100Coef = -std::expm1 (-628.3185307179587 / fs);
-    subLowCoef = -std::expm1 (-477.5220833456485 / fs);
-    subDcCoef = -std::expm1 (-94.24777960769379 / fs);
-    sideLow1500Coef = -std::expm1 (-9424.77796076938 / fs);
+    subReferenceRelease = filters::decay (4.0, fs);
+    sideLow100Coef = filters::corner (100.0, fs);
+    subLowCoef = filters::corner (76.0, fs);
+    subDcCoef = filters::corner (15.0, fs);
+    sideLow1500Coef = filters::corner (1500.0, fs);
 
-    smoothingCoef = -std::expm1 (-1.0 / (0.008 * fs));
+    smoothingCoef = filters::timeConstant (0.008, fs);
 }
 
 template <bool fast>
 void Engine::process (float& left, float& right, double amount, double expanse) noexcept
 {
-    const double c = smoothingCoef;
-    smoothedAmount = (amount - smoothedAmount) * c + smoothedAmount;
-    smoothedExpanse = (expanse - smoothedExpanse) * c + smoothedExpanse;
+    smoothedAmount = onePole (amount, smoothedAmount, smoothingCoef);
+    smoothedExpanse = onePole (expanse, smoothedExpanse, smoothingCoef);
     // The amount lands exactly on its target so that amount 0 really is 0;
     // the expanse is never snapped.
     if (std::abs (smoothedAmount - amount) < 1e-7)
@@ -92,7 +91,7 @@ void Engine::writeFrame (double inL, double inR) noexcept
     // while bass sounds, so that the sub keeps the shape of the bass line;
     // 8 ms when the bass has gone.
     const auto detectorLevel = [this]
-    { return lowDetector.envelope + highDetector.envelope; };
+    { return lowDetector.state().envelope + highDetector.state().envelope; };
     const auto releaseFor = [this] (double level)
     { return level < 0.00012 ? subPeakRelease : subReferenceRelease; };
     double guessedReference = -1.0;
@@ -110,8 +109,18 @@ void Engine::writeFrame (double inL, double inR) noexcept
     sideLow1500 = onePole (side, sideLow1500, sideLow1500Coef);
 
     // --- Low-frequency signal -------------------------------------------
-    const double d = fast ? processDetectorPair (highDetector, lowDetector, mid)
-                          : highDetector.processReference (mid) + lowDetector.processReference (mid);
+    DetectorPairStep detectors;
+    if constexpr (fast)
+    {
+        detectors = processDetectorPair (highDetector, lowDetector, mid);
+    }
+    else
+    {
+        const CycleStep high = highDetector.processReference (mid);
+        const CycleStep low = lowDetector.processReference (mid);
+        detectors = { high.sample + low.sample, low.envelope + high.envelope };
+    }
+    const double d = detectors.sum;
 
     // Peak follower with a 26 ms hold, so that the gain does not pump within
     // one cycle of the sub.
@@ -130,12 +139,13 @@ void Engine::writeFrame (double inL, double inR) noexcept
         subPeak = std::max (subPeak * subPeakRelease, magnitude);
     }
 
-    const double level = detectorLevel();
-    const double t = fast ? tone.process (mid, level) : tone.processReference (mid, level);
+    const double level = detectors.level;
+    const ToneStep burst = fast ? tone.process (mid, level) : tone.processReference (mid, level);
+    const double t = burst.sample;
 
     // Gain reference, released as chosen above. An attack measured against a
     // quiet baseline restarts it from the current peak.
-    if (tone.firedOnBaseline)
+    if (burst.firedOnBaseline)
         subReference = subPeak;
     subReference = std::max (subReference * releaseFor (level), subPeak);
 
@@ -192,4 +202,5 @@ void Engine::processSample (float& left, float& right, double amount, double exp
 void Engine::processSampleReference (float& left, float& right, double amount, double expanse) noexcept
 {
     process<false> (left, right, amount, expanse);
+}
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "CycleDetector.h"
-#include "DelayLine.h"
-#include "TransientTone.h"
+#include "EngineState.h"
 
-#include <vector>
-
+namespace quelor
+{
 // The plug-in's signal engine: turns each stereo frame into a processed frame,
 // delayed by halfLength samples. All signal state is double precision; only the
 // samples exchanged with the caller and those kept in the delay line are floats.
@@ -19,8 +17,9 @@
 // The delay gives the expanse stage halfLength frames of look-ahead and
 // look-behind around the output frame, so its phase shifter adds no latency of
 // its own beyond the one millisecond the host is told about.
-struct Engine
+class Engine : private EngineState
 {
+public:
     // Discards all signal state and prepares for sampleRate (> 0). The smoothed
     // controls start at amount and expanse without a ramp. Allocates.
     void prepare (double sampleRate, double amount, double expanse);
@@ -34,32 +33,8 @@ struct Engine
     // processSample to within 1e-6; tests and the benchmark compare the two.
     void processSampleReference (float& left, float& right, double amount, double expanse) noexcept;
 
-    CycleDetector lowDetector;
-    CycleDetector highDetector;
-    TransientTone tone;
-    double subPeak = 0.0;
-    double subPeakRelease = 0.0;
-    double subPeakHold = 0.0;
-    double subPeakHoldLength = 0.0;
-    double subReference = 0.0;
-    double subReferenceRelease = 0.0;
-    DelayLine delayLine;
-    std::vector<double> hilbertKernel;
-    std::vector<double> highPassKernel;
-    int halfLength = 0;
-    int writeIndex = 0;
-    double sideLow1500 = 0.0;
-    double sideLow100 = 0.0;
-    double subLow2 = 0.0;
-    double subLow1 = 0.0;
-    double subDc = 0.0;
-    double sideLow100Coef = 0.0;
-    double sideLow1500Coef = 0.0;
-    double subLowCoef = 0.0;
-    double subDcCoef = 0.0;
-    double smoothedAmount = 0.0;
-    double smoothedExpanse = 0.0;
-    double smoothingCoef = 0.0;
+    // A read-only view of every field; halfLength is the latency in samples.
+    const EngineState& state() const noexcept { return *this; }
 
 private:
     template <bool fast>
@@ -69,3 +44,4 @@ private:
     template <bool fast>
     void readFrame (float& left, float& right) noexcept;
 };
+}

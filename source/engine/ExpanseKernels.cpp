@@ -1,5 +1,7 @@
 #include "ExpanseKernels.h"
 
+#include "Filters.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@
     #define QUELOR_SSE2 0
 #endif
 
-namespace expanse
+namespace quelor::expanse
 {
 namespace
 {
@@ -23,8 +25,8 @@ namespace
 std::vector<double> makeHilbertKernel (double fs, int g)
 {
     std::vector<double> kernel (static_cast<size_t> (g + 1), 0.0);
-    const double high = std::min (0.47 * fs, 19000.0) * (2.0 * pi) / fs;
-    const double low = 9424.77796076938 / fs;
+    const double high = std::min (0.47 * fs, 19000.0) * filters::twoPi / fs;
+    const double low = filters::twoPi * 1500.0 / fs;
     for (int k = 1; k <= g; ++k)
         kernel[static_cast<size_t> (k)] = (std::cos (k * high) - std::cos (k * low)) * window (k, g) / (k * pi);
     return kernel;
@@ -33,8 +35,8 @@ std::vector<double> makeHilbertKernel (double fs, int g)
 std::vector<double> makeHighPassKernel (double fs, int g)
 {
     std::vector<double> kernel (static_cast<size_t> (g + 1), 0.0);
-    const double a = std::min (0.22 * fs, 6000.0) * (2.0 * pi) / fs;
-    const double b = std::min (0.46 * fs, 15500.0) * (2.0 * pi) / fs;
+    const double a = std::min (0.22 * fs, 6000.0) * filters::twoPi / fs;
+    const double b = std::min (0.46 * fs, 15500.0) * filters::twoPi / fs;
     for (int k = 1; k <= g; ++k)
     {
         const auto i = static_cast<size_t> (k);

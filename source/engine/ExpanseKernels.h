@@ -6,7 +6,7 @@
 
 // The expanse stage's two FIR kernels, taps 0..G of a window spanning -G..G
 // around the output frame, and the sums that apply them to the delay line.
-namespace expanse
+namespace quelor::expanse
 {
 // Band-limited 90 degree phase shifter for 1500 Hz to min(0.47 fs, 19 kHz),
 // Hann-windowed; used antisymmetrically (tap -k is -tap k). Tap 0 is 0.

@@ -2,44 +2,45 @@
 
 #include "EngineMaths.h"
 #include "EnvelopeFollower.h"
+#include "Filters.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace quelor
+{
 namespace
 {
-// The hold counts down in radians of the 66 Hz oscillator: 2.4 periods in
-// all, of which the first 0.55 period is the burst's rise.
-constexpr double holdLength = 15.079644737231007; // 4.8 pi
-constexpr double riseEnd = 11.623892818282235; // 3.7 pi
-constexpr double twoPi = 6.283185307179586;
+    // The hold counts down in radians of the 66 Hz oscillator: 2.4 periods in
+    // all, of which the first 0.55 period is the burst's rise.
+    constexpr double holdLength = 15.079644737231007; // 4.8 pi
+    constexpr double riseEnd = 11.623892818282235; // 3.7 pi
 }
 
 void TransientTone::prepare (double fs) noexcept
 {
-    *this = TransientTone {};
+    static_cast<TransientToneState&> (*this) = TransientToneState {};
 
     // Band-pass at 215 Hz, Q 0.9, unity gain at the centre.
-    const double w = 1350.884841043611 / fs;
-    const double alpha = std::sin (w) / 1.8;
-    b0 = alpha / (1.0 + alpha);
-    a1 = -2.0 * std::cos (w) / (1.0 + alpha);
-    a2 = (1.0 - alpha) / (1.0 + alpha);
+    const auto band = filters::bandPass (215.0, 0.9, fs);
+    b0 = band.b0;
+    a1 = band.a1;
+    a2 = band.a2;
 
-    attack = -std::expm1 (-1.0 / (0.0007 * fs));
-    release = -std::expm1 (-1.0 / (0.009 * fs));
-    averageCoef = -std::expm1 (-1.0 / (0.032 * fs));
-    amplitudeDecay = std::exp (-1.0 / (0.026 * fs));
-    phaseStep = 414.6902302738527 / fs;
-    inputLowCoef = -std::expm1 (-4084.070449666731 / fs);
-    peakDecay = std::exp (-1.0 / (0.12 * fs));
+    attack = filters::timeConstant (0.0007, fs);
+    release = filters::timeConstant (0.009, fs);
+    averageCoef = filters::timeConstant (0.032, fs);
+    amplitudeDecay = filters::decay (0.026, fs);
+    phaseStep = filters::twoPi * 66.0 / fs;
+    inputLowCoef = filters::corner (650.0, fs);
+    peakDecay = filters::decay (0.12, fs);
 }
 
 template <typename Maths>
 double TransientTone::processWith (double x, double level) noexcept
 {
     // Low-pass at 650 Hz, then the 215 Hz band-pass (transposed direct form II).
-    inputLow = (x - inputLow) * inputLowCoef + inputLow;
+    inputLow = filters::onePole (x, inputLow, inputLowCoef);
     const double u = inputLow;
 
     const double y = u * b0 + z1;
@@ -51,7 +52,7 @@ double TransientTone::processWith (double x, double level) noexcept
 
     peak = std::max (peak * peakDecay, e);
 
-    average = (e - average) * averageCoef + average;
+    average = filters::onePole (e, average, averageCoef);
     const double s = average;
 
     // A lull (well below the recent peak, outside a hold) arms the trigger and
@@ -104,20 +105,23 @@ double TransientTone::processWith (double x, double level) noexcept
         amplitude = std::max (Maths::tanh (16.0 * excess) - amplitude, 0.0) * attack + amplitude;
 
     phase = phaseStep + phase;
-    if (phase >= twoPi)
-        phase = phase - twoPi;
+    if (phase >= filters::twoPi)
+        phase = phase - filters::twoPi;
 
     if (amplitude > 1e-5)
         return Maths::toneWave (phase) * amplitude;
     return 0.0;
 }
 
-double TransientTone::process (double x, double level) noexcept
+ToneStep TransientTone::process (double x, double level) noexcept
 {
-    return processWith<FastMaths> (x, level);
+    const double sample = processWith<FastMaths> (x, level);
+    return { sample, firedOnBaseline };
 }
 
-double TransientTone::processReference (double x, double level) noexcept
+ToneStep TransientTone::processReference (double x, double level) noexcept
 {
-    return processWith<LibraryMaths> (x, level);
+    const double sample = processWith<LibraryMaths> (x, level);
+    return { sample, firedOnBaseline };
+}
 }

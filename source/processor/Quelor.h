@@ -50,7 +50,7 @@ private:
     double targetAmount (bool bypassed) const noexcept;
     double targetExpanse (int channels) const noexcept;
 
-    Engine engine;
+    quelor::Engine engine;
     std::atomic<float>* strengthValue = nullptr;
     std::atomic<float>* expanseValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;

@@ -4,10 +4,9 @@
 
 namespace
 {
-// Well-formed UTF-8 (every lead byte followed by exactly its continuation bytes,
-// no overlong forms, no surrogates), free of the control characters XML forbids,
-// up to the first zero byte or the end. The framework's own check accepts
-// sequences whose continuation bytes are not continuation bytes.
+// Well-formed UTF-8 (every lead byte followed by exactly its continuation bytes
+// within the text, no overlong forms, no surrogates), free of the control
+// characters XML forbids, up to the first zero byte or the end.
 bool isStrictUtf8Text (const char* text, int length)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);

@@ -1,6 +1,6 @@
 // The front panel: the editor cuts the product name, keys the lamp legend,
-// warps the label band and sorts lights into warm and cool layers by fixed
-// rectangles and thresholds, so the picture must keep to them.
+// warps the label band and lays its controls over fixed rectangles, so the
+// picture must keep to them. The rectangles are the editor's own.
 
 #include "PngFile.h"
 #include "Regions.h"
@@ -13,6 +13,8 @@
 
 namespace
 {
+namespace geometry = panelGeometry;
+
 constexpr double degrees = 3.14159265358979323846 / 180.0;
 
 const PngFile& face() { return committedAsset ("face.png"); }
@@ -45,7 +47,7 @@ void expectWithin (const PixelRect& found, const PixelRect& allowed)
 
 TEST (FacePanel, ProductNameIsSixLightLettersOnDarkGroundInsideLogoRectangle)
 {
-    const PixelRect logo { 419, 138, 1028, 191 };
+    const PixelRect logo = pixelsOf (geometry::logo);
     const PixelRect lettering { 428, 142, 1020, 186 };
     const auto letter = [] (int x, int y)
     { return face().red (x, y) >= 0.33f; };
@@ -73,7 +75,11 @@ TEST (FacePanel, ProductNameIsSixLightLettersOnDarkGroundInsideLogoRectangle)
 
 TEST (FacePanel, LampLegendFillsGlowWindowAndRimStaysOutside)
 {
-    const PixelRect window { 624, 276, 824, 309 };
+    const PixelRect glow = pixelsOf (geometry::glow);
+    const PixelRect window { glow.left + geometry::glowKeyed.x,
+                             glow.top + geometry::glowKeyed.y,
+                             glow.left + geometry::glowKeyed.right() - 1,
+                             glow.top + geometry::glowKeyed.bottom() - 1 };
     const PixelRect legend { 630, 279, 820, 308 };
     // Red above 0.32 adds glow; only the legend may do so inside the window.
     expectWithin (boundsOf (window, [] (int x, int y)
@@ -85,21 +91,23 @@ TEST (FacePanel, LampLegendFillsGlowWindowAndRimStaysOutside)
     EXPECT_EQ (countGroups (window, fullStrength, 15), 7);
 
     // The bright chrome rim runs around the window, about x 545..903 and
-    // y 246..336, inside the switch's area x 529..919, y 241..346: across
-    // the pill on its axis and on two columns beside the legend, the only
-    // bright pixels are the rim's. (The waveform trace ends at x 541 and 907.)
+    // y 246..336, inside the switch's area: across the pill on its axis and
+    // on two columns beside the legend, the only bright pixels are the rim's.
+    // (The waveform starts outside x 541..907.)
+    const PixelRect lamp = pixelsCentredIn (geometry::windowToPanel (geometry::lamp));
     const auto rim = [] (int x, int y)
     { return face().luma (x, y) > 0.45f; };
     for (const int column : { 600, 850 })
     {
-        EXPECT_NEAR (boundsOf ({ column, 241, column, 346 }, rim).top, 246, 2) << column;
-        EXPECT_EQ (shareOf ({ column, 241, column, 346 }, [&] (int x, int y)
+        const PixelRect across { column, lamp.top, column, lamp.bottom };
+        EXPECT_NEAR (boundsOf (across, rim).top, 246, 2) << column;
+        EXPECT_EQ (shareOf (across, [&] (int x, int y)
                             { return rim (x, y) && (y < 244 || (y > 256 && y < 326) || y > 338); }),
                    0.0)
             << column;
         EXPECT_GT (shareOf ({ column, 326, column, 338 }, rim), 0.0) << column;
     }
-    for (const auto& side : { PixelRect { 541, 291, 623, 291 }, PixelRect { 825, 291, 905, 291 } })
+    for (const auto& side : { PixelRect { 541, 291, window.left - 1, 291 }, PixelRect { window.right + 1, 291, 905, 291 } })
     {
         const auto bright = boundsOf (side, rim);
         EXPECT_GE (bright.left, side.left == 541 ? 543 : 895);
@@ -113,18 +121,20 @@ TEST (FacePanel, LampLegendFillsGlowWindowAndRimStaysOutside)
 TEST (FacePanel, StretchedRowsAroundLabelHoldPlainSurfaceOnly)
 {
     // Rows 838..847 and 878..909 of columns 450..999 are stretched and
-    // squeezed when the label is lowered; every pixel must be plain.
-    // The whole band down to row 910, which the warp also reads.
-    expectPlain ({ 450, 838, 999, 847 });
-    expectPlain ({ 450, 878, 999, 910 });
+    // squeezed when the label is lowered; every pixel must be plain, down
+    // to row 910, which the warp also reads.
+    const PixelRect band = pixelsOf (geometry::labelBand);
+    const PixelRect moved = pixelsOf (geometry::labelMoved);
+    expectPlain ({ band.left, band.top, band.right, moved.top - 1 });
+    expectPlain ({ band.left, moved.bottom + 1, band.right, band.bottom + 1 });
     // The label band outside the columns that move as a block.
-    expectPlain ({ 450, 848, 484, 877 });
-    expectPlain ({ 966, 848, 999, 877 });
+    expectPlain ({ band.left, moved.top, moved.left - 1, moved.bottom });
+    expectPlain ({ moved.right + 1, moved.top, band.right, moved.bottom });
 }
 
 TEST (FacePanel, StrengthLabelSitsBetweenTwoThinRules)
 {
-    const PixelRect band { 485, 848, 965, 877 };
+    const PixelRect band = pixelsOf (geometry::labelMoved);
     const PixelRect lettering { 600, 852, 845, 870 };
     const auto isRule = [] (int y)
     { return y == 860 || y == 861; };
@@ -157,27 +167,110 @@ TEST (FacePanel, MakersLogoStartsBelowTheWarpedRows)
     for (const auto& part : parts)
     {
         const PixelRect search { part.within.left - 20, part.within.top - 6, part.within.right + 20, part.within.bottom + 6 };
-        expectWithin (boundsOf (search, lightLettering), part.within);
+        const auto found = boundsOf (search, lightLettering);
+        expectWithin (found, part.within);
+        EXPECT_GT (found.top, pixelsOf (geometry::labelBand).bottom + 1);
         EXPECT_EQ (countGroups (part.within, lightLettering, 5), part.pieces);
     }
 }
 
 TEST (FacePanel, AboutLinkCornerIsPlainSurface)
 {
-    expectPlain ({ 24, 998, 176, 1068 });
+    // Every pixel the link's area covers at least half of, down to its
+    // corner next to the bevel's curve.
+    expectPlain (pixelsCentredIn (geometry::windowToPanel (geometry::aboutLink)));
+}
+
+// The knob control's disc, in panel pixels: its centre, and its radius
+// worked out from the unlit knob picture (the disc's edge there, scaled as
+// the control scales the picture's 800-pixel crop square onto its area).
+struct Disc
+{
+    double x, y, radius;
+};
+
+Disc knobControlDisc()
+{
+    const auto area = geometry::windowToPanel (geometry::dial);
+    const auto& knob = committedAsset ("neutral.png");
+    // Half the disc's widest opaque row, in knob-canvas pixels.
+    double widest = 0.0;
+    for (int y = 237; y < 237 + 800; ++y)
+    {
+        double coverage = 0.0;
+        for (int x = 227; x < 227 + 800; ++x)
+            coverage += knob.alpha8 (x, y) / 253.0;
+        widest = std::max (widest, coverage);
+    }
+    const auto centre = centreOf (area);
+    return { centre.x, centre.y, 0.5 * widest * static_cast<double> (area.width) / 800.0 };
+}
+
+double lumaAround (const Disc& disc, double radius, double angle)
+{
+    return face().luma (static_cast<int> (std::floor (disc.x + radius * std::sin (angle * degrees))),
+                        static_cast<int> (std::floor (disc.y - radius * std::cos (angle * degrees))));
+}
+
+TEST (FacePanel, PicturedKnobMatchesTheKnobControlsDisc)
+{
+    const Disc disc = knobControlDisc();
+    EXPECT_NEAR (disc.radius, 205.0, 2.0) << "the control's disc as it covers the panel";
+
+    // Out from the centre, the pictured knob ends where the panel begins:
+    // along the directions of its upper two thirds (clear of the flares
+    // where the ring passes behind it, and of its foot, which sinks into
+    // shadow above the label), the bezel's bright band gives way to the
+    // dark edge of the disc at the disc's radius.
+    for (int angle = -114; angle <= 114; angle += 3)
+    {
+        double edge = 195.0;
+        while (edge < 240.0 && lumaAround (disc, edge, angle) > 0.15)
+            edge += 0.25;
+        EXPECT_NEAR (edge, disc.radius, 3.0) << angle << " degrees";
+    }
+}
+
+TEST (FacePanel, PicturedKnobHasItsBrightBezelAtRadiusTwoHundred)
+{
+    // The bright bezel between the dark ring round the ticks and the edge:
+    // in each direction of the knob's upper three quarters, the middle of
+    // the light above the dark ring's level, weighted by it.
+    const Disc disc = knobControlDisc();
+    double sum = 0.0;
+    int count = 0;
+    for (int angle = -135; angle <= 135; angle += 3)
+    {
+        double weight = 0.0, moment = 0.0, brightest = 0.0;
+        for (double r = 185.0; r <= 205.0; r += 0.25)
+        {
+            const double l = lumaAround (disc, r, angle);
+            brightest = std::max (brightest, l);
+            weight += std::max (0.0, l - 0.1);
+            moment += std::max (0.0, l - 0.1) * r;
+        }
+        EXPECT_GT (brightest, 0.4) << angle << " degrees";
+        ASSERT_GT (weight, 0.0) << angle << " degrees";
+        EXPECT_NEAR (moment / weight, 200.0, 6.0) << angle << " degrees";
+        sum += moment / weight;
+        ++count;
+    }
+    // About 200, inside the disc's edge at 205.
+    EXPECT_NEAR (sum / count, 200.0, 4.5);
 }
 
 TEST (FacePanel, PicturedKnobTicksLieUnderTheKnobControl)
 {
-    // The control's disc, radius 205 about (724.0, 643.1), covers the
-    // pictured knob; its tick marks run every 15 degrees from the top.
+    // Tick marks every 15 degrees from the top, on the tick ring at radii
+    // of about 168 to 184.
+    const Disc disc = knobControlDisc();
     for (int k = 0; k < 24; ++k)
     {
-        const double a = k * 15.0 * degrees;
-        const double midway = a + 7.5 * degrees;
-        const double r = 160.0;
-        EXPECT_GT (face().luma (static_cast<int> (724.0 + r * std::sin (a)), static_cast<int> (643.1 - r * std::cos (a))), 0.4f) << k;
-        EXPECT_LT (face().luma (static_cast<int> (724.0 + r * std::sin (midway)), static_cast<int> (643.1 - r * std::cos (midway))), 0.1f) << k;
+        // Its foot, in shadow, shows the marks less.
+        const double a = k * 15.0;
+        const float bright = (k >= 9 && k <= 15) ? 0.25f : 0.4f;
+        EXPECT_GT (lumaAround (disc, 172.0, a), bright) << k;
+        EXPECT_LT (lumaAround (disc, 172.0, a + 7.5), 0.1f) << k;
     }
 }
 
@@ -204,43 +297,51 @@ TEST (FacePanel, OuterMarginIsNearBlackAndBevelIsBright)
     }
 }
 
-// Strength fades in the pixels with red above blue; Expanse fades in the
-// rest. Every lit pixel in a region of one kind of light must be sorted to
-// that light. "Lit" means clearly coloured and brighter than bare metal.
-struct LightCase
+// Where a row crosses from the near-black margin onto the bevel, to a tenth
+// of a pixel: the point where the luma passes half way from the margin to
+// the bevel's crest, counted in from the edge the row starts at.
+double bevelStart (int row, bool fromLeft)
 {
-    const char* name;
-    PixelRect region;
-    bool warm;
-};
-
-class FaceLight : public testing::TestWithParam<LightCase>
-{
-};
-
-TEST_P (FaceLight, LitPixelsFollowTheirLayer)
-{
-    const auto& c = GetParam();
-    const auto lit = [] (int x, int y)
-    { return face().chroma (x, y) > 0.08f && std::max (face().red (x, y), face().blue (x, y)) > 0.2f; };
-    ASSERT_GT (shareOf (c.region, lit), 0.01) << "the region shows its light";
-    const auto misfiled = [&] (int x, int y)
-    { return lit (x, y) && (face().red (x, y) > face().blue (x, y)) != c.warm; };
-    EXPECT_EQ (shareOf (c.region, misfiled), 0.0);
+    const auto lumaAt = [&] (int i)
+    { return face().luma (fromLeft ? i : face().width - 1 - i, row); };
+    const double margin = lumaAt (2);
+    int first = 3;
+    while (lumaAt (first) < 0.1f)
+        ++first;
+    double crest = 0.0;
+    for (int i = first; i < first + 4; ++i)
+        crest = std::max (crest, static_cast<double> (lumaAt (i)));
+    const double half = 0.5 * (margin + crest);
+    int i = first;
+    while (lumaAt (i) < half)
+        ++i;
+    const double below = lumaAt (i - 1), above = lumaAt (i);
+    return (i - 0.5) + (half - below) / (above - below);
 }
 
-INSTANTIATE_TEST_SUITE_P (Panel,
-                          FaceLight,
-                          testing::Values (LightCase { "RingLeft", { 60, 420, 260, 800 }, true },
-                                           LightCase { "RingBottom", { 400, 980, 1050, 1068 }, true },
-                                           LightCase { "RingRight", { 1190, 420, 1390, 800 }, false },
-                                           LightCase { "RingTop", { 450, 20, 1000, 120 }, false },
-                                           LightCase { "RaysBelowLamp", { 560, 345, 890, 410 }, true },
-                                           LightCase { "WaveformLeft", { 230, 220, 530, 360 }, false },
-                                           LightCase { "WaveformRight", { 918, 220, 1218, 360 }, false },
-                                           LightCase { "LampRimAndGlass", { 529, 241, 919, 336 }, false },
-                                           LightCase { "KnobHaloLeft", { 495, 560, 518, 720 }, true },
-                                           LightCase { "KnobHaloRight", { 930, 560, 953, 720 }, false }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+TEST (FacePanel, BevelCornersCurveOnARadiusOfAboutThirty)
+{
+    // Rows through each corner: `b` rows in from the top or bottom edge's
+    // line the outline lies `a` pixels further in than along the side; a
+    // circle of radius R touching both edges passes there when
+    // R = a + b + sqrt(2ab).
+    for (const bool top : { true, false })
+        for (const bool left : { true, false })
+        {
+            const double edge = bevelStart (543, left);
+            EXPECT_NEAR (edge, 8.0, 0.6);
+            std::vector<double> radii;
+            for (int b = 5; b <= 20; ++b)
+            {
+                const int row = top ? static_cast<int> (edge) + b : face().height - 1 - static_cast<int> (edge) - b;
+                const double a = bevelStart (row, left) - edge;
+                const double along = b + 0.5 - (edge - static_cast<int> (edge));
+                if (a > 1.5)
+                    radii.push_back (a + along + std::sqrt (2.0 * a * along));
+            }
+            ASSERT_GE (radii.size(), 10u);
+            std::nth_element (radii.begin(), radii.begin() + static_cast<long> (radii.size() / 2), radii.end());
+            EXPECT_NEAR (radii[radii.size() / 2], 30.0, 2.0) << (top ? "top " : "bottom ") << (left ? "left" : "right");
+        }
+}
 }

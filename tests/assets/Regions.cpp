@@ -2,7 +2,31 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
+
+PixelRect pixelsOf (panelGeometry::Area area) { return { area.x, area.y, area.right() - 1, area.bottom() - 1 }; }
+
+PixelRect pixelsTouchedBy (panelGeometry::AreaF area)
+{
+    return { static_cast<int> (std::floor (area.x)),
+             static_cast<int> (std::floor (area.y)),
+             static_cast<int> (std::ceil (area.right())) - 1,
+             static_cast<int> (std::ceil (area.bottom())) - 1 };
+}
+
+PixelRect pixelsCentredIn (panelGeometry::AreaF area)
+{
+    return { static_cast<int> (std::ceil (area.x - 0.5f)),
+             static_cast<int> (std::ceil (area.y - 0.5f)),
+             static_cast<int> (std::floor (area.right() - 0.5f)),
+             static_cast<int> (std::floor (area.bottom() - 0.5f)) };
+}
+
+PanelPoint centreOf (panelGeometry::AreaF area)
+{
+    return { static_cast<double> (area.x) + 0.5 * static_cast<double> (area.width), static_cast<double> (area.y) + 0.5 * static_cast<double> (area.height) };
+}
 
 double shareOf (const PixelRect& rect, const PixelTest& test)
 {

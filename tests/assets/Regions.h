@@ -2,6 +2,8 @@
 
 #include "PngFile.h"
 
+#include "editor/PanelGeometry.h"
+
 #include <functional>
 #include <vector>
 
@@ -12,6 +14,24 @@ struct PixelRect
 
     bool contains (int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
+
+// The pixels of one of the editor's panel rectangles.
+PixelRect pixelsOf (panelGeometry::Area area);
+
+// Every pixel that a fractional panel rectangle touches (a window rectangle
+// turned into panel pixels covers some pixels only in part).
+PixelRect pixelsTouchedBy (panelGeometry::AreaF area);
+
+// The pixels whose centres it holds: those it covers at least half across
+// and half down.
+PixelRect pixelsCentredIn (panelGeometry::AreaF area);
+
+// The centre of a fractional panel rectangle.
+struct PanelPoint
+{
+    double x, y;
+};
+PanelPoint centreOf (panelGeometry::AreaF area);
 
 using PixelTest = std::function<bool (int x, int y)>;
 

@@ -1,11 +1,13 @@
 #include "engine/CycleDetector.h"
-#include "Signals.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+using namespace quelor;
 
 namespace
 {
@@ -29,18 +31,20 @@ Run run (CycleDetector& d, const std::vector<double>& x)
     Run r;
     for (size_t n = 0; n < x.size(); ++n)
     {
-        const bool wasActive = d.active;
-        const double counted = std::min (d.sampleRate, d.sinceCrossing + 1.0);
-        r.out.push_back (d.process (x[n]));
-        r.envelope.push_back (d.envelope);
-        r.everActive = r.everActive || d.active;
+        const bool wasActive = d.state().active;
+        const double counted = std::min (d.state().sampleRate, d.state().sinceCrossing + 1.0);
+        const CycleStep step = d.process (x[n]);
+        r.out.push_back (step.sample);
+        r.envelope.push_back (step.envelope);
+        EXPECT_EQ (step.envelope, d.state().envelope);
+        r.everActive = r.everActive || d.state().active;
         // A crossing resets the counter to the interpolated fraction.
-        if (d.sinceCrossing != counted)
+        if (d.state().sinceCrossing != counted)
         {
-            r.crossings.push_back (static_cast<double> (n) - d.sinceCrossing);
-            r.periodAtCrossing.push_back (d.period);
-            r.polarityAtCrossing.push_back (d.polarity);
-            r.activeAtCrossing.push_back (d.active);
+            r.crossings.push_back (static_cast<double> (n) - d.state().sinceCrossing);
+            r.periodAtCrossing.push_back (d.state().period);
+            r.polarityAtCrossing.push_back (d.state().polarity);
+            r.activeAtCrossing.push_back (d.state().active);
             r.activeBeforeCrossing.push_back (wasActive);
         }
     }
@@ -52,20 +56,23 @@ TEST (CycleDetector, PrepareSetsTheBandAndStartsIdle)
 {
     for (const bool upper : { false, true })
     {
+        // A detector that has been running on the other band at another rate
+        // and is active: prepare must leave nothing of that behind.
         CycleDetector d;
-        d.stage1Z1 = 3.0;
-        d.active = true;
-        d.polarity = -1.0;
+        d.prepare (22050.0, ! upper);
+        run (d, signals::sine (70.0, 0.5, 22050.0, 22050));
+        ASSERT_TRUE (d.state().active);
+        ASSERT_NE (d.state().stage1Z1, 0.0);
         d.prepare (fs, upper);
-        EXPECT_EQ (d.baseFrequency, upper ? 96.0 : 59.0);
-        EXPECT_EQ (d.period, fs / d.baseFrequency);
-        EXPECT_EQ (d.polarity, 1.0);
-        EXPECT_EQ (d.stage1Z1, 0.0);
-        EXPECT_FALSE (d.active);
-        EXPECT_FALSE (d.armed);
+        EXPECT_EQ (d.state().baseFrequency, upper ? 96.0 : 59.0);
+        EXPECT_EQ (d.state().period, fs / d.state().baseFrequency);
+        EXPECT_EQ (d.state().polarity, 1.0);
+        EXPECT_EQ (d.state().stage1Z1, 0.0);
+        EXPECT_FALSE (d.state().active);
+        EXPECT_FALSE (d.state().armed);
 
         // A narrow band: two octaves away the two stages take most of it out.
-        const double centre = d.baseFrequency;
+        const double centre = d.state().baseFrequency;
         const auto atCentre = run (d, signals::sine (centre, 0.5, fs, 48000));
         EXPECT_GT (atCentre.envelope.back(), 0.5 * 0.6);
         EXPECT_LT (atCentre.envelope.back(), 0.5);
@@ -86,7 +93,7 @@ TEST (CycleDetector, SilenceStaysInactiveAndTheCounterSaturates)
     EXPECT_FALSE (r.everActive);
     EXPECT_TRUE (r.crossings.empty());
     EXPECT_EQ (signals::peak (r.out, 0, r.out.size()), 0.0);
-    EXPECT_EQ (d.sinceCrossing, fs);
+    EXPECT_EQ (d.state().sinceCrossing, fs);
 }
 
 TEST (CycleDetector, SixtyHertzBecomesAThirtyHertzWaveFollowingTheEnvelope)

@@ -1,6 +1,6 @@
 #include "engine/DetectorPair.h"
-#include "ProgramSignal.h"
-#include "Signals.h"
+#include "support/ProgramSignal.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+using namespace quelor;
 
 namespace
 {
@@ -25,22 +27,22 @@ bool same (double a, double b)
 std::string firstDifference (const CycleDetector& a, const CycleDetector& b)
 {
     const std::pair<const char*, std::pair<double, double>> fields[] = {
-        { "sinceCrossing", { a.sinceCrossing, b.sinceCrossing } },
-        { "period", { a.period, b.period } },
-        { "stage1Z1", { a.stage1Z1, b.stage1Z1 } },
-        { "stage2Z1", { a.stage2Z1, b.stage2Z1 } },
-        { "stage1Z2", { a.stage1Z2, b.stage1Z2 } },
-        { "stage2Z2", { a.stage2Z2, b.stage2Z2 } },
-        { "envelope", { a.envelope, b.envelope } },
-        { "previous", { a.previous, b.previous } },
-        { "polarity", { a.polarity, b.polarity } },
+        { "sinceCrossing", { a.state().sinceCrossing, b.state().sinceCrossing } },
+        { "period", { a.state().period, b.state().period } },
+        { "stage1Z1", { a.state().stage1Z1, b.state().stage1Z1 } },
+        { "stage2Z1", { a.state().stage2Z1, b.state().stage2Z1 } },
+        { "stage1Z2", { a.state().stage1Z2, b.state().stage1Z2 } },
+        { "stage2Z2", { a.state().stage2Z2, b.state().stage2Z2 } },
+        { "envelope", { a.state().envelope, b.state().envelope } },
+        { "previous", { a.state().previous, b.state().previous } },
+        { "polarity", { a.state().polarity, b.state().polarity } },
     };
     for (const auto& [name, values] : fields)
         if (! same (values.first, values.second))
             return name;
-    if (a.armed != b.armed)
+    if (a.state().armed != b.state().armed)
         return "armed";
-    if (a.active != b.active)
+    if (a.state().active != b.state().active)
         return "active";
     return {};
 }
@@ -128,15 +130,18 @@ TEST (DetectorPair, MatchesTwoSeparateDetectorsBitForBit)
         for (size_t n = 0; n < x.size(); ++n)
         {
             // Without a crossing the counter just counts on.
-            const double countedHigh = std::min (high.sampleRate, high.sinceCrossing + 1.0);
-            const double countedLow = std::min (low.sampleRate, low.sinceCrossing + 1.0);
-            const double expected = high.process (x[n]) + low.process (x[n]);
-            const double paired = processDetectorPair (pairedHigh, pairedLow, x[n]);
-            ASSERT_TRUE (same (expected, paired)) << c.name << " at sample " << n << ": " << expected << " vs " << paired;
+            const double countedHigh = std::min (high.state().sampleRate, high.state().sinceCrossing + 1.0);
+            const double countedLow = std::min (low.state().sampleRate, low.state().sinceCrossing + 1.0);
+            const CycleStep upper = high.process (x[n]);
+            const CycleStep lower = low.process (x[n]);
+            const double expected = upper.sample + lower.sample;
+            const DetectorPairStep paired = processDetectorPair (pairedHigh, pairedLow, x[n]);
+            ASSERT_TRUE (same (expected, paired.sum)) << c.name << " at sample " << n << ": " << expected << " vs " << paired.sum;
+            ASSERT_TRUE (same (lower.envelope + upper.envelope, paired.level)) << c.name << " at sample " << n;
             ASSERT_EQ (firstDifference (high, pairedHigh), "") << c.name << ", upper band, at sample " << n;
             ASSERT_EQ (firstDifference (low, pairedLow), "") << c.name << ", lower band, at sample " << n;
-            crossings += (high.sinceCrossing != countedHigh || low.sinceCrossing != countedLow) ? 1 : 0;
-            activeSamples += (high.active || low.active) ? 1 : 0;
+            crossings += (high.state().sinceCrossing != countedHigh || low.state().sinceCrossing != countedLow) ? 1 : 0;
+            activeSamples += (high.state().active || low.state().active) ? 1 : 0;
         }
         // The signals must have taken both the vector path and the crossings.
         EXPECT_GT (crossings, 0) << c.name;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace quelor;
+
 namespace
 {
 struct RateCase
@@ -43,14 +45,14 @@ TEST (EngineFrame, HalfLengthAndRecordCountFollowTheSampleRate)
     {
         Engine engine;
         engine.prepare (c.sampleRate, 0.4, 1.0);
-        EXPECT_EQ (engine.halfLength, c.halfLength) << c.sampleRate;
-        ASSERT_EQ (static_cast<int> (engine.delayLine.size()), 2 * c.halfLength + 1) << c.sampleRate;
-        EXPECT_EQ (engine.writeIndex, 0);
-        EXPECT_EQ (engine.smoothedAmount, 0.4);
-        EXPECT_EQ (engine.smoothedExpanse, 1.0);
+        EXPECT_EQ (engine.state().halfLength, c.halfLength) << c.sampleRate;
+        ASSERT_EQ (static_cast<int> (engine.state().delayLine.size()), 2 * c.halfLength + 1) << c.sampleRate;
+        EXPECT_EQ (engine.state().writeIndex, 0);
+        EXPECT_EQ (engine.state().smoothedAmount, 0.4);
+        EXPECT_EQ (engine.state().smoothedExpanse, 1.0);
         for (int i = 0; i < 2 * c.halfLength + 1; ++i)
         {
-            const DelayRecord r = engine.delayLine[i];
+            const DelayRecord r = engine.state().delayLine[i];
             EXPECT_TRUE (r.left == 0.0f && r.right == 0.0f && r.mid == 0.0 && r.sideHigh == 0.0) << i;
         }
     }
@@ -64,7 +66,7 @@ TEST (EngineFrame, AmountZeroOutputsTheInputDelayedByHalfLength)
         {
             Engine engine;
             engine.prepare (rate, 0.0, expanse);
-            const int g = engine.halfLength;
+            const int g = engine.state().halfLength;
             std::vector<float> inL, inR;
             for (int n = 0; n < 3000; ++n)
             {
@@ -86,7 +88,7 @@ TEST (EngineFrame, FirstHalfLengthFramesAreSilentAtAnyAmountWithoutExpanse)
 {
     Engine engine;
     engine.prepare (48000.0, 1.0, 0.0);
-    for (int n = 0; n < engine.halfLength; ++n)
+    for (int n = 0; n < engine.state().halfLength; ++n)
     {
         float l = 0.9f;
         float r = -0.5f;
@@ -115,10 +117,10 @@ TEST (EngineFrame, SecondPrepareDiscardsAllState)
     }
     reused.prepare (48000.0, 0.7, 1.0);
 
-    EXPECT_EQ (reused.halfLength, fresh.halfLength);
-    EXPECT_EQ (reused.writeIndex, 0);
-    EXPECT_EQ (reused.smoothedAmount, 0.7);
-    EXPECT_EQ (reused.smoothedExpanse, 1.0);
+    EXPECT_EQ (reused.state().halfLength, fresh.state().halfLength);
+    EXPECT_EQ (reused.state().writeIndex, 0);
+    EXPECT_EQ (reused.state().smoothedAmount, 0.7);
+    EXPECT_EQ (reused.state().smoothedExpanse, 1.0);
 
     // From here on both must produce bit-identical output: the first G frames
     // read zero records, and nothing of the earlier signal survives.
@@ -147,7 +149,7 @@ TEST (EngineFrame, AmountFollowsAStepWithEightMillisecondsAndSnapsExpanseNever)
     {
         float l = 0.0f, r = 0.0f;
         engine.processSample (l, r, 1.0, 1.0);
-        const double a = engine.smoothedAmount;
+        const double a = engine.state().smoothedAmount;
         if (reachedTimeConstant < 0 && a >= 1.0 - std::exp (-1.0))
             reachedTimeConstant = n;
         if (snapped < 0 && a == 1.0)
@@ -160,13 +162,13 @@ TEST (EngineFrame, AmountFollowsAStepWithEightMillisecondsAndSnapsExpanseNever)
         }
         if (snapped > 0)
         {
-            ASSERT_EQ (engine.smoothedAmount, 1.0) << "the amount must stay on target after the snap";
+            ASSERT_EQ (engine.state().smoothedAmount, 1.0) << "the amount must stay on target after the snap";
         }
         previousGap = 1.0 - a;
         // Both controls share one smoother.
         if (snapped < 0)
         {
-            ASSERT_EQ (engine.smoothedAmount, engine.smoothedExpanse) << n;
+            ASSERT_EQ (engine.state().smoothedAmount, engine.state().smoothedExpanse) << n;
         }
     }
     EXPECT_NEAR (reachedTimeConstant, tau, 1);
@@ -174,8 +176,8 @@ TEST (EngineFrame, AmountFollowsAStepWithEightMillisecondsAndSnapsExpanseNever)
     EXPECT_NEAR (snapped, std::log (1e7) * tau, 2.0);
 
     // The expanse converges but is never set to its target.
-    EXPECT_LT (engine.smoothedExpanse, 1.0);
-    EXPECT_GT (engine.smoothedExpanse, 1.0 - 1e-12);
+    EXPECT_LT (engine.state().smoothedExpanse, 1.0);
+    EXPECT_GT (engine.state().smoothedExpanse, 1.0 - 1e-12);
 
     // Downward too: the amount lands on exactly 0.
     for (int n = 0; n < 10000; ++n)
@@ -183,6 +185,6 @@ TEST (EngineFrame, AmountFollowsAStepWithEightMillisecondsAndSnapsExpanseNever)
         float l = 0.0f, r = 0.0f;
         engine.processSample (l, r, 0.0, 0.0);
     }
-    EXPECT_EQ (engine.smoothedAmount, 0.0);
-    EXPECT_GT (engine.smoothedExpanse, 0.0);
+    EXPECT_EQ (engine.state().smoothedAmount, 0.0);
+    EXPECT_GT (engine.state().smoothedExpanse, 0.0);
 }

@@ -1,6 +1,6 @@
-#include "EngineRun.h"
-#include "Signals.h"
 #include "engine/ExpanseKernels.h"
+#include "support/EngineRun.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <cmath>
 #include <complex>
 #include <vector>
+
+using namespace quelor;
 
 namespace
 {
@@ -56,9 +58,9 @@ TEST (ExpanseKernels, ShapeAndBandEdgesBySampleRate)
     {
         Engine engine;
         engine.prepare (c.fs, 1.0, 1.0);
-        const auto& hil = engine.hilbertKernel;
-        const auto& hp = engine.highPassKernel;
-        const auto g = static_cast<size_t> (engine.halfLength);
+        const auto& hil = engine.state().hilbertKernel;
+        const auto& hp = engine.state().highPassKernel;
+        const auto g = static_cast<size_t> (engine.state().halfLength);
         ASSERT_EQ (hil.size(), g + 1);
         ASSERT_EQ (hp.size(), g + 1);
         EXPECT_EQ (hil[0], 0.0);
@@ -102,18 +104,21 @@ TEST (ExpanseKernels, FastSumsMatchTheTapByTapSumsAtEveryCentre)
     // remainders after the vector steps.
     for (const double fs : { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        Engine engine;
-        engine.prepare (fs, 1.0, 1.0);
-        const auto noise = signals::noise (1.0, 4 * engine.delayLine.size(), 7);
-        for (int i = 0; i < engine.delayLine.size(); ++i)
+        const int g = std::max (8, static_cast<int> (std::lround (0.001 * fs)));
+        const auto hilbert = expanse::makeHilbertKernel (fs, g);
+        const auto highPass = expanse::makeHighPassKernel (fs, g);
+        DelayLine line;
+        line.allocate (2 * g + 1);
+        const auto noise = signals::noise (1.0, 4 * line.size(), 7);
+        for (int i = 0; i < line.size(); ++i)
         {
             const auto j = static_cast<size_t> (4 * i);
-            engine.delayLine.write (i, { static_cast<float> (noise[j]), static_cast<float> (noise[j + 1]), noise[j + 2], noise[j + 3] });
+            line.write (i, { static_cast<float> (noise[j]), static_cast<float> (noise[j + 1]), noise[j + 2], noise[j + 3] });
         }
-        for (int centre = 0; centre < engine.delayLine.size(); ++centre)
+        for (int centre = 0; centre < line.size(); ++centre)
         {
-            const auto a = expanse::sumsReference (engine.delayLine, centre, engine.hilbertKernel.data(), engine.highPassKernel.data(), engine.halfLength);
-            const auto b = expanse::sumsFast (engine.delayLine, centre, engine.hilbertKernel.data(), engine.highPassKernel.data(), engine.halfLength);
+            const auto a = expanse::sumsReference (line, centre, hilbert.data(), highPass.data(), g);
+            const auto b = expanse::sumsFast (line, centre, hilbert.data(), highPass.data(), g);
             EXPECT_NEAR (a.highLeft, b.highLeft, 1e-14) << fs << " " << centre;
             EXPECT_NEAR (a.highRight, b.highRight, 1e-14) << fs << " " << centre;
             EXPECT_NEAR (a.shiftedMid, b.shiftedMid, 1e-14) << fs << " " << centre;
@@ -188,6 +193,7 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
     never.prepare (fs, 1.0, 0.0);
     bool sawDifference = false;
     int firstEqualAfterSwitch = -1;
+    double smallestWorkingProduct = 1.0;
     for (int n = 0; n < frames; ++n)
     {
         float l1 = static_cast<float> (left[static_cast<size_t> (n)]), r1 = static_cast<float> (right[static_cast<size_t> (n)]);
@@ -197,7 +203,9 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
         never.processSample (l2, r2, 1.0, 0.0);
         const bool equal = l1 == l2 && r1 == r2;
         sawDifference = sawDifference || ! equal;
-        if (n >= 2000 && switched.smoothedExpanse <= 1e-7)
+        if (! equal)
+            smallestWorkingProduct = std::min (smallestWorkingProduct, switched.state().smoothedAmount * switched.state().smoothedExpanse);
+        if (n >= 2000 && switched.state().smoothedExpanse <= 1e-7)
         {
             if (firstEqualAfterSwitch < 0)
                 firstEqualAfterSwitch = n;
@@ -205,6 +213,10 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
         }
     }
     EXPECT_TRUE (sawDifference);
+    // Above the threshold the stage still works: the smallest product that
+    // changed the output lies just above 1e-7.
+    EXPECT_GT (smallestWorkingProduct, 1e-7);
+    EXPECT_LT (smallestWorkingProduct, 1.5e-7);
     // About ln(1e7) time constants of 8 ms after the switch.
     EXPECT_NEAR (firstEqualAfterSwitch - 2000, std::log (1e7) * 0.008 * fs, 3.0);
 }
@@ -228,7 +240,7 @@ TEST (Expanse, MonoBusGetsNoWidening)
         ASSERT_EQ (out.left[n], out.right[n]) << n;
         added = std::max (added, std::abs (out.left[n] - static_cast<float> (x[n])));
     }
-    EXPECT_EQ (engine.sideLow1500, 0.0);
-    EXPECT_EQ (engine.sideLow100, 0.0);
+    EXPECT_EQ (engine.state().sideLow1500, 0.0);
+    EXPECT_EQ (engine.state().sideLow100, 0.0);
     EXPECT_GT (added, 0.1);
 }

@@ -1,8 +1,8 @@
-#include "FlushDenormals.h"
-#include "ProgramSignal.h"
-#include "Signals.h"
 #include "engine/Engine.h"
 #include "engine/EngineMaths.h"
+#include "support/FlushDenormals.h"
+#include "support/ProgramSignal.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <cmath>
 #include <utility>
 #include <vector>
+
+using namespace quelor;
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "EngineRun.h"
-#include "Signals.h"
+#include "support/EngineRun.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <cmath>
 #include <complex>
 #include <vector>
+
+using namespace quelor;
 
 namespace
 {
@@ -117,15 +119,15 @@ TEST (LowFrequency, NormalisedSignalStaysWithinOneAtAnyLevel)
             const double x = bass[n] + ((n / 4800) % 3 == 0 ? kick[n] : 0.0);
             float l = static_cast<float> (x), r = l;
             const double mid = static_cast<double> (l);
-            const double d = high.process (mid) + low.process (mid);
+            const double d = high.process (mid).sample + low.process (mid).sample;
             engine.processSample (l, r, 1.0, 0.0);
-            ASSERT_LE (std::abs (d), engine.subPeak) << level << " " << n;
-            ASSERT_LE (engine.subPeak, engine.subReference) << level << " " << n;
-            const double q = engine.subReference;
+            ASSERT_LE (std::abs (d), engine.state().subPeak) << level << " " << n;
+            ASSERT_LE (engine.state().subPeak, engine.state().subReference) << level << " " << n;
+            const double q = engine.state().subReference;
             const double v = (q > 1e-7 ? std::tanh (35.0 * q) / q : 35.0) * d;
             largestV = std::max (largestV, std::abs (v));
-            ASSERT_LE (std::abs (engine.subDc), 1.0);
-            ASSERT_LE (std::abs (engine.subLow2), 2.0);
+            ASSERT_LE (std::abs (engine.state().subDc), 1.0);
+            ASSERT_LE (std::abs (engine.state().subLow2), 2.0);
         }
         EXPECT_LE (largestV, 1.0) << level;
         // Loud input is normalised to near full scale; quiet input stays quiet
@@ -235,7 +237,7 @@ TEST (LowFrequency, AttacksGetTheToneBurstTakenOut)
         const double mid = static_cast<double> (static_cast<float> (x[n]));
         high.process (mid);
         low.process (mid);
-        const double t = tone.process (mid, low.envelope + high.envelope);
+        const double t = tone.process (mid, low.state().envelope + high.state().envelope).sample;
         largest = std::max (largest, std::abs (t));
         bt += b[n] * t;
         tt += t * t;

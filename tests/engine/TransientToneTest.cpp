@@ -1,11 +1,13 @@
 #include "engine/TransientTone.h"
-#include "Signals.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+using namespace quelor;
 
 namespace
 {
@@ -40,17 +42,19 @@ ToneRun run (TransientTone& t, const std::vector<double>& x, double level = 0.0)
     ToneRun r;
     for (size_t n = 0; n < x.size(); ++n)
     {
-        const double holdBefore = t.hold;
-        const double phaseBefore = t.phase;
-        r.out.push_back (t.process (x[n], level));
-        r.amplitude.push_back (t.amplitude);
-        if (t.hold > holdBefore)
+        const double holdBefore = t.state().hold;
+        const double phaseBefore = t.state().phase;
+        const ToneStep step = t.process (x[n], level);
+        r.out.push_back (step.sample);
+        r.amplitude.push_back (t.state().amplitude);
+        if (t.state().hold > holdBefore)
         {
             r.triggers.push_back (static_cast<int> (n));
-            r.phaseAtTrigger.push_back (t.phase);
+            r.phaseAtTrigger.push_back (t.state().phase);
             r.phaseBeforeTrigger.push_back (phaseBefore);
         }
-        if (t.firedOnBaseline)
+        EXPECT_EQ (step.firedOnBaseline, t.state().firedOnBaseline);
+        if (step.firedOnBaseline)
             r.firedOnBaseline.push_back (static_cast<int> (n));
     }
     return r;
@@ -61,13 +65,13 @@ TEST (TransientTone, SilenceNeverTriggersButTheOscillatorRuns)
 {
     TransientTone t;
     t.prepare (fs);
-    EXPECT_TRUE (t.armed);
+    EXPECT_TRUE (t.state().armed);
     const int frames = 100000;
     const auto r = run (t, std::vector<double> (static_cast<size_t> (frames), 0.0));
     EXPECT_TRUE (r.triggers.empty());
     EXPECT_EQ (signals::peak (r.out, 0, r.out.size()), 0.0);
-    EXPECT_NEAR (t.phase, std::fmod (frames * t.phaseStep, 2.0 * signals::pi), 1e-9);
-    EXPECT_NEAR (t.phaseStep, 2.0 * signals::pi * 66.0 / fs, 1e-15);
+    EXPECT_NEAR (t.state().phase, std::fmod (frames * t.state().phaseStep, 2.0 * signals::pi), 1e-9);
+    EXPECT_NEAR (t.state().phaseStep, 2.0 * signals::pi * 66.0 / fs, 1e-15);
 }
 
 TEST (TransientTone, OneBurstGivesOneRisingThenDecayingTone)
@@ -80,7 +84,7 @@ TEST (TransientTone, OneBurstGivesOneRisingThenDecayingTone)
     EXPECT_GT (trigger, static_cast<int> (0.2 * fs));
     EXPECT_LT (trigger, static_cast<int> (0.2 * fs) + 200);
     // Starts from 0.35 rad, advanced by one step on the trigger sample itself.
-    EXPECT_DOUBLE_EQ (r.phaseAtTrigger[0], 0.35 + t.phaseStep);
+    EXPECT_DOUBLE_EQ (r.phaseAtTrigger[0], 0.35 + t.state().phaseStep);
 
     // The amplitude rises for 0.55 cycles of 66 Hz (about 8.3 ms), then decays
     // with a 26 ms time constant.
@@ -132,7 +136,7 @@ TEST (TransientTone, HoldAcceptsOneTriggerPerThirtySixMilliseconds)
             // The first burst still sounds, so the second keeps the phase running.
             const auto second = static_cast<size_t> (r.triggers[1]);
             ASSERT_GE (r.amplitude[second - 1], 0.003);
-            EXPECT_DOUBLE_EQ (r.phaseAtTrigger[1], r.phaseBeforeTrigger[1] + t.phaseStep);
+            EXPECT_DOUBLE_EQ (r.phaseAtTrigger[1], r.phaseBeforeTrigger[1] + t.state().phaseStep);
         }
     }
 }
@@ -148,8 +152,8 @@ TEST (TransientTone, BaselineFlagOnlyOnTriggersMeasuredAgainstALull)
     ASSERT_EQ (r.triggers.size(), 2u);
     ASSERT_EQ (r.firedOnBaseline.size(), 1u);
     EXPECT_EQ (r.firedOnBaseline[0], r.triggers[1]);
-    EXPECT_GT (t.lastBaseline, 0.0);
-    EXPECT_FALSE (t.firedOnBaseline);
+    EXPECT_GT (t.state().lastBaseline, 0.0);
+    EXPECT_FALSE (t.state().firedOnBaseline);
 }
 
 TEST (TransientTone, SustainedBassLevelRaisesTheNeededRise)

@@ -2,6 +2,7 @@
 // corrupt project or a hostile host could. Aborts if a parameter changes on a
 // block that is not a readable QUELOR state, if a value leaves its range, or
 // if processing afterwards yields a non-finite sample.
+#include "processor/ParameterIds.h"
 #include "processor/Quelor.h"
 #include "processor/StateReader.h"
 
@@ -47,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = f.processor;
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (0.5f);
-    const float before[] = { raw (processor, "strength"), raw (processor, "expanse"), raw (processor, "bypass") };
+    const float before[] = { raw (processor, parameterIds::strength), raw (processor, parameterIds::expanse), raw (processor, parameterIds::bypass) };
 
     const auto length = static_cast<int> (std::min<size_t> (size, 1 << 20));
     processor.setStateInformation (data, length);
 
     const auto xml = readStateXml (data, length);
-    const float after[] = { raw (processor, "strength"), raw (processor, "expanse"), raw (processor, "bypass") };
+    const float after[] = { raw (processor, parameterIds::strength), raw (processor, parameterIds::expanse), raw (processor, parameterIds::bypass) };
     if (xml == nullptr || ! xml->hasTagName ("QUELOR"))
         for (int i = 0; i < 3; ++i)
             check (after[i] == before[i]);

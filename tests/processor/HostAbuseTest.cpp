@@ -1,5 +1,5 @@
 // What a strict plug-in validator or a careless host does to a processor.
-#include "ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ TEST (HostAbuse, NonFiniteInputIsTreatedAsSilenceAndTheOutputRecoversAtOnce)
 TEST (HostAbuse, PrepareAtChangingRatesBetweenBlocksAndVaryingBlockSizes)
 {
     ProcessorHarness harness (2, 44100.0, 8192);
-    harness.set ("strength", 100.0f);
-    harness.set ("expanse", 1.0f);
+    harness.set (parameterIds::strength, 100.0f);
+    harness.set (parameterIds::expanse, 1.0f);
     juce::Random random (42);
     juce::MidiBuffer midi;
     const double rates[] = { 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
@@ -86,7 +86,7 @@ TEST (HostAbuse, PrepareAtChangingRatesBetweenBlocksAndVaryingBlockSizes)
                 harness.processor.processBlock (buffer, midi);
                 ASSERT_TRUE (allFinite (buffer)) << rate << " Hz, block of " << size;
                 if (block == 6)
-                    harness.set ("bypass", round == 1 ? 1.0f : 0.0f);
+                    harness.set (parameterIds::bypass, round == 1 ? 1.0f : 0.0f);
             }
         }
 }

@@ -1,4 +1,4 @@
-#include "ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,7 @@ TEST (Processor, BypassKeepsTheLatencyAndSettlesOnTheDelayedInput)
         const int latency = harness.processor.getLatencySamples();
 
         if (! throughBypassedCall)
-            harness.set ("bypass", 1.0f);
+            harness.set (parameterIds::bypass, 1.0f);
 
         // The amount fades out over a few time constants of 8 ms; after 0.3 s it is exactly 0.
         const auto input = testsignals::noise (2, 48000, 11);
@@ -168,7 +168,7 @@ TEST (Processor, EmptyBlocksChangeNothing)
     EXPECT_EQ (midi.getNumEvents(), 1);
 
     // The delay line did not move: a following block still starts with the latency's silence.
-    harness.set ("strength", 0.0f);
+    harness.set (parameterIds::strength, 0.0f);
     harness.processor.prepareToPlay (48000.0, 512);
     harness.processor.processBlock (empty, midi);
     const auto input = testsignals::noise (2, 512, 9);

@@ -1,8 +1,8 @@
 // Thousands of damaged state blocks, as a corrupt project file or a hostile
 // host could hand them over: none may crash the processor, change a parameter
 // unless it is a readable QUELOR state, or leave it unable to process.
-#include "ProcessorHarness.h"
 #include "processor/StateReader.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ struct Snapshot
 
 Snapshot snapshotOf (const ProcessorHarness& harness)
 {
-    return { harness.get ("strength"), harness.get ("expanse"), harness.get ("bypass") };
+    return { harness.get (parameterIds::strength), harness.get (parameterIds::expanse), harness.get (parameterIds::bypass) };
 }
 
 bool isReadableState (const juce::MemoryBlock& block)
@@ -98,9 +98,9 @@ TEST (StateFuzz, DamagedBlocksNeverCrashNeverLeakBadValuesAndOnlyReadableStatesC
 
     for (int iteration = 0; iteration < 4000; ++iteration)
     {
-        harness.set ("strength", 33.0f);
-        harness.set ("expanse", 0.0f);
-        harness.set ("bypass", 0.0f);
+        harness.set (parameterIds::strength, 33.0f);
+        harness.set (parameterIds::expanse, 0.0f);
+        harness.set (parameterIds::bypass, 0.0f);
         const auto before = snapshotOf (harness);
         const auto block = damagedBlock (random, valid);
 

@@ -1,4 +1,4 @@
-#include "ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +25,16 @@ struct Values
 
 Values valuesOf (const ProcessorHarness& harness)
 {
-    return { harness.get ("strength"), harness.get ("expanse"), harness.get ("bypass") };
+    return { harness.get (parameterIds::strength), harness.get (parameterIds::expanse), harness.get (parameterIds::bypass) };
 }
 }
 
 TEST (State, SavedStateRestoresEveryParameterInANewInstance)
 {
     ProcessorHarness saved;
-    saved.set ("strength", 73.25f);
-    saved.set ("expanse", 1.0f);
-    saved.set ("bypass", 1.0f);
+    saved.set (parameterIds::strength, 73.25f);
+    saved.set (parameterIds::expanse, 1.0f);
+    saved.set (parameterIds::bypass, 1.0f);
     const auto block = stateOf (saved.processor);
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
@@ -44,9 +44,9 @@ TEST (State, SavedStateRestoresEveryParameterInANewInstance)
 
     ProcessorHarness restored;
     restored.processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    EXPECT_FLOAT_EQ (restored.get ("strength"), 73.25f);
-    EXPECT_EQ (restored.get ("expanse"), 1.0f);
-    EXPECT_EQ (restored.get ("bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (restored.get (parameterIds::strength), 73.25f);
+    EXPECT_EQ (restored.get (parameterIds::expanse), 1.0f);
+    EXPECT_EQ (restored.get (parameterIds::bypass), 1.0f);
 
     // Get, set and get again gives the same bytes.
     EXPECT_EQ (stateOf (restored.processor), block);
@@ -71,17 +71,17 @@ TEST (State, UnreadableOrForeignBlocksLeaveEveryParameterUnchanged)
     for (const juce::MemoryBlock* block : { &garbage, &foreignTag, &notUtf8, &notContinued, &declarationInside, static_cast<const juce::MemoryBlock*> (&truncated) })
     {
         ProcessorHarness harness;
-        harness.set ("strength", 12.0f);
-        harness.set ("expanse", 1.0f);
+        harness.set (parameterIds::strength, 12.0f);
+        harness.set (parameterIds::expanse, 1.0f);
         harness.processor.setStateInformation (block->getData(), static_cast<int> (block->getSize()));
-        EXPECT_FLOAT_EQ (harness.get ("strength"), 12.0f);
-        EXPECT_EQ (harness.get ("expanse"), 1.0f);
-        EXPECT_EQ (harness.get ("bypass"), 0.0f);
+        EXPECT_FLOAT_EQ (harness.get (parameterIds::strength), 12.0f);
+        EXPECT_EQ (harness.get (parameterIds::expanse), 1.0f);
+        EXPECT_EQ (harness.get (parameterIds::bypass), 0.0f);
     }
 
     ProcessorHarness harness;
     harness.processor.setStateInformation (nullptr, 0);
-    EXPECT_FLOAT_EQ (harness.get ("strength"), 40.0f);
+    EXPECT_FLOAT_EQ (harness.get (parameterIds::strength), 40.0f);
 }
 
 TEST (State, StoredValuesOutsideTheRangeAreClampedAndNonNumbersBecomeDefaults)
@@ -105,7 +105,7 @@ TEST (State, StoredValuesOutsideTheRangeAreClampedAndNonNumbersBecomeDefaults)
     {
         SCOPED_TRACE (juce::String (c.strength) + " / " + c.expanse);
         ProcessorHarness harness;
-        harness.set ("strength", 20.0f);
+        harness.set (parameterIds::strength, 20.0f);
         const auto block = binaryXml (juce::String (R"(<QUELOR><PARAM id="strength" value=")") + c.strength
                                       + R"("/><PARAM id="expanse" value=")" + c.expanse
                                       + R"("/><PARAM id="bypass" value="0"/></QUELOR>)");

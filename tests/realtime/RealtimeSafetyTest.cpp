@@ -1,7 +1,7 @@
 // The audio thread must never allocate or lock: a page fault or a waiting
 // mutex in a block call is an audible drop-out in the host.
 #include "AudioThreadGuard.h"
-#include "processor/ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +37,9 @@ TEST (RealtimeSafety, BlocksWithAutomationBypassAndBothLayoutsNeitherAllocateNor
         SCOPED_TRACE (channels == 2 ? "stereo" : "mono");
         ProcessorHarness harness (channels, 48000.0, 512);
         auto& parameters = harness.processor.parameters;
-        auto* strength = parameters.getParameter ("strength");
-        auto* expanse = parameters.getParameter ("expanse");
-        auto* bypass = parameters.getParameter ("bypass");
+        auto* strength = parameters.getParameter (parameterIds::strength);
+        auto* expanse = parameters.getParameter (parameterIds::expanse);
+        auto* bypass = parameters.getParameter (parameterIds::bypass);
         auto buffer = testsignals::noise (channels, 512, 1);
         juce::MidiBuffer midi;
         juce::Random random (7);

@@ -1,6 +1,6 @@
 // One thread plays audio while another saves, restores and automates, as hosts
 // do during playback. Run under ThreadSanitizer in CI.
-#include "processor/ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestSignals.h"
 
 #include <atomic>
@@ -33,8 +33,8 @@ TEST (Concurrency, AudioKeepsRunningWhileStateAndParametersChangeOnAnotherThread
                            } });
 
     juce::Random random (5);
-    auto* strength = harness.processor.parameters.getParameter ("strength");
-    auto* expanse = harness.processor.parameters.getParameter ("expanse");
+    auto* strength = harness.processor.parameters.getParameter (parameterIds::strength);
+    auto* expanse = harness.processor.parameters.getParameter (parameterIds::expanse);
     const auto until = juce::Time::getMillisecondCounter() + 1500;
     int rounds = 0;
     while (juce::Time::getMillisecondCounter() < until || blocks.load() < 200)

@@ -1,7 +1,6 @@
 // The editor lives on the message thread while audio runs on another; hosts
 // open and close it at any moment, and restore state while it is open.
-#include "processor/ParameterIds.h"
-#include "processor/ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestSignals.h"
 
 #include <atomic>

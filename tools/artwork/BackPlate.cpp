@@ -18,9 +18,20 @@ namespace
     // mid-width, and transparent outside its rounded corners.
     constexpr Outline plateOutline { 16.0f, 15.0f, 1432.0f, 1070.0f, 40.0f };
 
-    // The ring keeps clear of the centre band where the About texts, links
-    // and logo stand (x 366..1082, y 141..963).
-    constexpr RingShape plateRing { 724.0f, 543.0f, 662.0f, 494.0f, 3.2f };
+    // The ring runs round the centre, where the About texts, links and logo
+    // stand, close to the plate's edges; its light is kept tighter than on
+    // the front panel so the centre stays dark and even.
+    constexpr light::Profile ringGlow = []
+    {
+        light::Profile glow;
+        glow.haloWidth = 6.5f;
+        glow.haze = 0.13f;
+        glow.hazeWidth = 20.0f;
+        glow.spill = 0.03f;
+        glow.spillReach = 40.0f;
+        return glow;
+    }();
+    constexpr Ring plateRing { { 724.0f, 543.0f, 688.0f, 504.0f }, ringGlow, 0.26f };
 }
 
 Canvas renderBackPlate()
@@ -41,12 +52,13 @@ Canvas renderBackPlate()
                 continue;
             }
             // A calmer, darker metal towards the centre, where text goes.
-            const float u = (x - plateRing.centreX) / plateRing.halfWidth;
-            const float v = (y - plateRing.centreY) / plateRing.halfHeight;
-            const float calm = 0.72f + 0.28f * smoothstep (0.55f, 1.0f, std::hypot (u, v));
-            Rgb c = brushedMetal (x, y, width, height, plateSeed) * calm;
-            c = c + luminousRing (plateRing, x, y);
-            canvas.at (px, py) = withBevel (c, plateOutline, x, y);
+            const float u = (x - plateRing.shape.centreX) / plateRing.shape.halfWidth;
+            const float v = (y - plateRing.shape.centreY) / plateRing.shape.halfHeight;
+            const float calm = 0.72f + 0.28f * smoothstep (0.6f, 1.0f, std::hypot (u, v));
+            const auto metal = brushedMetal (x, y, width, height, plateSeed);
+            const float intensity = 0.85f + 0.15f * std::abs (u) / std::max (std::hypot (u, v), 1e-6f);
+            const Rgb ring = ringLight (plateRing, x, y, intensity, metal.grain);
+            canvas.at (px, py) = withBevel (metal.colour * calm + ring, ring, plateOutline, x, y);
         }
     return canvas;
 }

@@ -12,6 +12,7 @@ namespace knob
 {
     constexpr int canvasSize = 1254;
     constexpr float centreX = 627.0f, centreY = 637.0f;
+    constexpr int cropSize = 800; // the side of the square the editor crops
 
     // Ring edges, from the centre outwards. The editor draws its pointer on
     // the cap out to 246.4 px, so the cap must reach beyond that.

@@ -2,41 +2,54 @@
 
 #include "Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace artwork
 {
 namespace light
 {
-    Rgb warmLine (float d, float intensity)
+    Rgb line (float d, float intensity, Rgb hot, Rgb tint, const Profile& p)
     {
-        return (amberCore * (0.9f * gaussian (d, 1.8f)) + amber * (0.42f * gaussian (d, 7.0f) + 0.15f * gaussian (d, 26.0f))) * intensity;
+        return (hot * (p.core * gaussian (d, p.coreWidth)) + tint * (p.halo * gaussian (d, p.haloWidth) + p.haze * gaussian (d, p.hazeWidth))) * intensity;
     }
 
-    Rgb coolLine (float d, float intensity)
+    float spillAt (float d, const Profile& p)
     {
-        return (cyanCore * (0.9f * gaussian (d, 1.8f)) + cyan * (0.42f * gaussian (d, 7.0f) + 0.15f * gaussian (d, 26.0f))) * intensity;
-    }
-
-    float warmShare (float u, float v)
-    {
-        const float towardsLowerLeft = (-u + v) / std::max (1e-6f, std::hypot (u, v)) * 0.70710678f;
-        return smoothstep (-0.3f, 0.3f, towardsLowerLeft);
+        const float t = d / p.spillReach;
+        return p.spill / (1.0f + t * t);
     }
 }
 
-Rgb luminousRing (const RingShape& ring, float x, float y)
+float distanceToEllipse (const Ellipse& e, float x, float y)
 {
-    const float d = superellipse (x, y, ring.centreX, ring.centreY, ring.halfWidth, ring.halfHeight, ring.exponent);
-    if (std::abs (d) > 140.0f)
-        return {};
-    const float u = (x - ring.centreX) / ring.halfWidth;
-    const float v = (y - ring.centreY) / ring.halfHeight;
-    // Brightest along the sides and the bottom, as if the light source sat
-    // in a groove that the camera sees more of there.
-    const float angle = std::atan2 (v, u);
-    const float intensity = 0.72f + 0.28f * std::abs (std::sin (angle)) * (v > 0.0f ? 1.0f : 0.4f) + 0.18f * std::abs (std::cos (angle));
-    const float warm = light::warmShare (u, v);
-    return light::warmLine (d, intensity * warm) + light::coolLine (d, intensity * (1.0f - warm));
+    const float u = (x - e.centreX) / e.halfWidth, v = (y - e.centreY) / e.halfHeight;
+    const float f = std::max (std::hypot (u, v), 1e-6f);
+    const float gradient = std::hypot (u / e.halfWidth, v / e.halfHeight) / f;
+    return (f - 1.0f) / std::max (gradient, 1e-9f);
+}
+
+float warmShare (const Ring& ring, float x, float y)
+{
+    // The outline's outward normal at the point of the ellipse in the same
+    // direction; v grows downwards.
+    const float nx = (x - ring.shape.centreX) / (ring.shape.halfWidth * ring.shape.halfWidth);
+    const float ny = (y - ring.shape.centreY) / (ring.shape.halfHeight * ring.shape.halfHeight);
+    const float length = std::max (std::hypot (nx, ny), 1e-12f);
+    // Sine of the normal's angle from the hand-over diagonal: positive
+    // towards the lower left (the amber side).
+    const float side = (ny - nx) / (length * 1.41421356f);
+    const float edge = std::sin (ring.handOver);
+    return smoothstep (-edge, edge, side);
+}
+
+Rgb ringLight (const Ring& ring, float x, float y, float intensity, float grain)
+{
+    const float d = distanceToEllipse (ring.shape, x, y);
+    const float warm = warmShare (ring, x, y);
+    const float streaks = grain * grain;
+    const float spill = light::spillAt (d, ring.profile) * intensity * streaks;
+    return light::warmLine (d, intensity * warm, ring.profile) + light::coolLine (d, intensity * (1.0f - warm), ring.profile)
+           + (light::amber * warm + light::cyan * (1.0f - warm)) * spill;
 }
 }

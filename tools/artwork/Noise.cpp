@@ -49,11 +49,17 @@ float valueNoise (float x, float y, std::uint32_t seed, std::int32_t periodX)
 
 float brushedGrain (float x, float y, std::uint32_t seed)
 {
-    // Long streaks (cells 220 px wide, 1.3 px high), shorter scratches, and a
-    // faint per-pixel tooth.
-    const float streaks = valueNoise (x / 220.0f, y / 1.3f, seed);
-    const float scratches = valueNoise (x / 38.0f, y / 0.9f, seed + 17u);
-    const float tooth = hashUnit (static_cast<std::int32_t> (x), static_cast<std::int32_t> (y), seed + 101u) - 0.5f;
-    return 1.0f + 0.10f * streaks + 0.05f * scratches + 0.04f * tooth;
+    // Every pixel row is one line of the brushing: its brightness drifts
+    // slowly along the row, independently of its neighbours, which gives the
+    // crisp long streaks of brushed metal. Over that lie a few soft bands,
+    // rare longer scratches, and a faint per-pixel tooth.
+    const float row = std::floor (y);
+    const auto rowIndex = static_cast<std::int32_t> (row);
+    const float shift = 97.0f * hashUnit (rowIndex, 0, seed + 3u);
+    const float line = valueNoise (x / 180.0f + shift, row, seed);
+    const float bands = valueNoise (x / 420.0f, y / 3.5f, seed + 17u);
+    const float scratch = std::max (0.0f, valueNoise (x / 60.0f + shift, row, seed + 29u) - 0.55f);
+    const float tooth = hashUnit (static_cast<std::int32_t> (x), rowIndex, seed + 101u) - 0.5f;
+    return 1.0f + 0.075f * line + 0.05f * bands + 0.22f * scratch + 0.035f * tooth;
 }
 }

@@ -19,7 +19,7 @@ float hashUnit (std::int32_t x, std::int32_t y, std::uint32_t seed);
 // can wrap around a circle without a seam.
 float valueNoise (float x, float y, std::uint32_t seed, std::int32_t periodX = 0);
 
-// Horizontal brushed-metal grain around 1: thin streaks, each a pixel or two
-// high, whose brightness drifts slowly along the row.
+// Horizontal brushed-metal grain around 1: every pixel row a streak whose
+// brightness drifts slowly along it, with soft bands and rare scratches.
 float brushedGrain (float x, float y, std::uint32_t seed);
 }

@@ -46,19 +46,4 @@ inline float capsule (float x, float y, float ax, float ay, float bx, float by, 
     const float t = clamp01 ((px * dx + py * dy) / (dx * dx + dy * dy));
     return std::hypot (px - dx * t, py - dy * t) - radius;
 }
-
-// Approximate signed distance to a superellipse |u|^n + |v|^n = 1 with
-// u = (x - cx) / a, v = (y - cy) / b: the implicit value divided by the
-// length of its gradient. Good near the curve, which is where light is drawn.
-inline float superellipse (float x, float y, float cx, float cy, float a, float b, float n)
-{
-    const float u = std::max (std::abs (x - cx) / a, 1e-6f);
-    const float v = std::max (std::abs (y - cy) / b, 1e-6f);
-    const float un = std::pow (u, n), vn = std::pow (v, n);
-    const float f = std::pow (un + vn, 1.0f / n);
-    const float common = std::pow (f, 1.0f - n);
-    const float gx = common * un / u / a;
-    const float gy = common * vn / v / b;
-    return (f - 1.0f) / std::hypot (gx, gy);
-}
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterIds.h"
+#include "processor/PlainValue.h"
 #include "processor/Quelor.h"
 
 // The parameter values a harness prepares its processor with, so that a test
@@ -18,9 +20,9 @@ struct ProcessorHarness
     explicit ProcessorHarness (int channels = 2, double sampleRate = 48000.0, int blockSize = 512, HarnessSettings settings = {})
         : blockSize (blockSize)
     {
-        set ("strength", settings.strength);
-        set ("expanse", settings.expanse ? 1.0f : 0.0f);
-        set ("bypass", settings.bypass ? 1.0f : 0.0f);
+        set (parameterIds::strength, settings.strength);
+        set (parameterIds::expanse, settings.expanse ? 1.0f : 0.0f);
+        set (parameterIds::bypass, settings.bypass ? 1.0f : 0.0f);
 
         const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         juce::AudioProcessor::BusesLayout layout;
@@ -31,11 +33,7 @@ struct ProcessorHarness
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    void set (const juce::String& id, float plainValue)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-    }
+    void set (const char* id, float plainValue) { setPlainValue (processor.parameters, id, plainValue); }
 
     // The block a host would save for a processor with these settings.
     static juce::MemoryBlock stateWith (HarnessSettings settings)
@@ -46,7 +44,7 @@ struct ProcessorHarness
         return block;
     }
 
-    float get (const juce::String& id) const
+    float get (const char* id) const
     {
         return processor.parameters.getRawParameterValue (id)->load();
     }

@@ -29,10 +29,10 @@ struct StereoOut
     }
 };
 
-inline StereoOut runEngine (Engine& engine, const std::vector<double>& left, const std::vector<double>& right, double amount, double expanse)
+inline StereoOut runEngine (quelor::Engine& engine, const std::vector<double>& left, const std::vector<double>& right, double amount, double expanse)
 {
     StereoOut out;
-    const auto g = static_cast<size_t> (engine.halfLength);
+    const auto g = static_cast<size_t> (engine.state().halfLength);
     const size_t frames = left.size();
     for (size_t n = 0; n < frames + g; ++n)
     {
@@ -50,7 +50,7 @@ inline StereoOut runEngine (Engine& engine, const std::vector<double>& left, con
 
 inline StereoOut runEngine (double sampleRate, const std::vector<double>& left, const std::vector<double>& right, double amount, double expanse)
 {
-    Engine engine;
+    quelor::Engine engine;
     engine.prepare (sampleRate, amount, expanse);
     return runEngine (engine, left, right, amount, expanse);
 }

@@ -32,21 +32,30 @@ inline std::vector<double> noise (double amplitude, int frames, std::uint32_t se
     return x;
 }
 
-// Magnitude of the component at frequency in x[begin, end), as the amplitude
-// of the matching sine (a single-bin DFT, Hann-windowed to limit leakage).
-inline double amplitudeAt (const std::vector<double>& x, size_t begin, size_t end, double frequency, double sampleRate)
+// The component at frequency in x[begin, end) as a phasor: amplitude and
+// phase of the matching cosine, a cos(w n + phase) -> a e^(j phase), with n
+// counted from 0 (a single-bin DFT, Hann-windowed to limit leakage; exact for
+// a steady tone with a whole number of cycles in the range).
+inline std::complex<double> phasorAt (const std::vector<double>& x, size_t begin, size_t end, double frequency, double sampleRate)
 {
     const size_t n = end - begin;
-    double re = 0.0, im = 0.0, windowSum = 0.0;
+    std::complex<double> sum (0.0, 0.0);
+    double windowSum = 0.0;
     for (size_t i = 0; i < n; ++i)
     {
         const double w = 0.5 - 0.5 * std::cos (2.0 * pi * static_cast<double> (i) / static_cast<double> (n));
-        const double phase = 2.0 * pi * frequency * static_cast<double> (i) / sampleRate;
-        re += w * x[begin + i] * std::cos (phase);
-        im -= w * x[begin + i] * std::sin (phase);
+        const double phase = 2.0 * pi * frequency * static_cast<double> (begin + i) / sampleRate;
+        sum += w * x[begin + i] * std::polar (1.0, -phase);
         windowSum += w;
     }
-    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+    return 2.0 * sum / windowSum;
+}
+
+// Magnitude of the component at frequency in x[begin, end), as the amplitude
+// of the matching sine.
+inline double amplitudeAt (const std::vector<double>& x, size_t begin, size_t end, double frequency, double sampleRate)
+{
+    return std::abs (phasorAt (x, begin, end, frequency, sampleRate));
 }
 
 // Energy of x[begin, end) between two frequencies, summed over the bins of a
