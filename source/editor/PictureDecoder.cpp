@@ -1,18 +1,15 @@
 #include "PictureDecoder.h"
 
+#include "HugePages.h"
+
 #include <libdeflate.h>
 
-#include <cstdint>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 #if defined(__SSE2__)
     #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-    #include <sys/mman.h>
 #endif
 
 namespace pictureDecoder
@@ -344,70 +341,6 @@ namespace
         return true;
     }
 
-    // Memory that is written once and read once: the inflated rows. Touching
-    // fresh memory costs a page fault per 4 KB page, which on some machines
-    // (virtual ones above all) costs as much as the inflating itself; where
-    // the system allows it, several megabytes are asked for in huge pages,
-    // a fault per 2 MB.
-    class Scratch
-    {
-    public:
-        explicit Scratch (size_t bytes)
-        {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-            constexpr size_t hugePage = (size_t) 2 << 20;
-
-            if (bytes >= hugePage)
-            {
-                mappedBytes = bytes + hugePage;
-                mapped = mmap (nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-
-                if (mapped != MAP_FAILED)
-                {
-                    // Huge pages lie on 2 MB boundaries: start at the first.
-                    const auto address = (reinterpret_cast<std::uintptr_t> (mapped) + hugePage - 1) & ~(std::uintptr_t) (hugePage - 1);
-                    pointer = reinterpret_cast<uint8*> (address);
-                    madvise (pointer, bytes, MADV_HUGEPAGE);
-                    return;
-                }
-
-                mapped = nullptr;
-            }
-#endif
-            owned.reset (new uint8[bytes]);
-            pointer = owned.get();
-        }
-
-        ~Scratch()
-        {
-#if defined(__linux__)
-            if (mapped != nullptr)
-                munmap (mapped, mappedBytes);
-#endif
-        }
-
-        uint8* get() const noexcept { return pointer; }
-
-    private:
-        std::unique_ptr<uint8[]> owned;
-        void* mapped = nullptr;
-        size_t mappedBytes = 0;
-        uint8* pointer = nullptr;
-
-        JUCE_DECLARE_NON_COPYABLE (Scratch)
-    };
-
-    // Writes a byte into every page of `bytes` at `data`, so that their page
-    // faults are taken here (on a helper thread, while the pixels inflate)
-    // rather than while the rows are stored.
-    void touchPages (uint8* data, size_t bytes) noexcept
-    {
-        constexpr size_t page = 4096;
-
-        for (size_t i = 0; i < bytes; i += page)
-            data[i] = 0;
-    }
-
     std::vector<uint8> joined (const std::vector<std::pair<const uint8*, size_t>>& pieces)
     {
         std::vector<uint8> whole;
@@ -445,32 +378,28 @@ juce::Image decodeDirectly (const void* data, size_t size, std::optional<juce::R
 
     const int bpp = layout->hasAlpha ? 4 : 3;
     const auto rawSize = (size_t) layout->height * ((size_t) layout->width * (size_t) bpp + 1);
-    const Scratch raw (rawSize + rowPadding);
+    // The inflated rows: several megabytes, written once and read once.
+    const hugePages::Memory raw (rawSize + rowPadding);
+
+    {
+        const std::unique_ptr<libdeflate_decompressor, void (*) (libdeflate_decompressor*)> inflater (libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        size_t consumed = 0;
+
+        // The data must fill the image exactly and end where the chunks end.
+        if (inflater == nullptr
+            || libdeflate_zlib_decompress_ex (inflater.get(), compressed, compressedSize, raw.get(), rawSize, &consumed, nullptr) != LIBDEFLATE_SUCCESS
+            || consumed != compressedSize)
+            return {};
+    }
 
     // The framework's loader clears only the ARGB image; every pixel is written here anyway.
-    juce::Image image (layout->hasAlpha ? juce::Image::ARGB : juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    auto image = hugePages::image (layout->hasAlpha ? juce::Image::ARGB : juce::Image::RGB, area.getWidth(), area.getHeight(), false);
 
     {
         const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
 
         if (target.pixelFormat != (layout->hasAlpha ? juce::Image::ARGB : juce::Image::RGB) || target.pixelStride != bpp)
             return {};
-
-        {
-            // The image's memory is fresh too: its pages are faulted in on a
-            // helper thread while this one inflates. The future joins it
-            // before the rows are stored, on every way out of this block.
-            auto touched = std::async (std::launch::async, touchPages, target.data, (size_t) target.lineStride * (size_t) target.height);
-
-            const std::unique_ptr<libdeflate_decompressor, void (*) (libdeflate_decompressor*)> inflater (libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-            size_t consumed = 0;
-
-            // The data must fill the image exactly and end where the chunks end.
-            if (inflater == nullptr
-                || libdeflate_zlib_decompress_ex (inflater.get(), compressed, compressedSize, raw.get(), rawSize, &consumed, nullptr) != LIBDEFLATE_SUCCESS
-                || consumed != compressedSize)
-                return {};
-        }
 
         if (! (layout->hasAlpha ? unfilterInto<4> (raw.get(), layout->width, area, target)
                                 : unfilterInto<3> (raw.get(), layout->width, area, target)))
