@@ -21,10 +21,18 @@ packages=(
     # what the framework's modules link against (Debian's JUCE uses the system png/jpeg/zlib)
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
+    # FLAC files in the render tool (Debian's JUCE uses the system libFLAC)
+    libflac-dev
     # the editor's picture decoder
     libdeflate-dev
+    # an emulated baseline processor for the engine's dispatch tests
+    qemu-user
     # a virtual display for editor tests and screenshots
     xvfb xauth
+    # the Debian package and the archive (scripts/package.sh): the manual page
+    # is written from --help, lintian checks the package, and the package tests
+    # look up the libraries it declares (libxss1 is the one nothing else brings)
+    help2man lintian libxss1
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything (plug-in, tools,
-# tests) and runs the whole suite and the style check; then runs the suite again
+# tests) and runs the whole suite and the style check, which includes packing the
+# Debian package and the archive with scripts/package.sh into the build tree and
+# checking them (tests/package); then runs the suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer (with a bounded libFuzzer
 # run on the state loader) and the threading tests under ThreadSanitizer.
 # QUELOR_SKIP_SANITIZERS=1 stops after the first run.

@@ -1,26 +1,37 @@
 // Engine benchmark: the engine on a programme signal (bass line, kick drums,
 // noise-band highs) at Strength 100, Expanse off and on, at 44.1, 48, 96 and
-// 192 kHz, through the engine's own path (Engine) and the straightforward
-// reference path (EngineReference) in the same run. Each iteration processes
-// one 10 ms block frame by frame, as the processor does. Counters:
-//   frames_per_s  frames processed per second of CPU time;
-//   realtime_x    seconds of audio processed per second of CPU time.
-// The ratio of the two paths' figures is the one that survives a busy machine;
-// EnginePaired measures it most robustly: every iteration runs one block
-// through each path, timed apart with the thread's CPU clock, and the counters
-// are the medians over all blocks (engine_x, reference_x, ratio). The test
-// machine's two virtual processors share one core, so anything else running
-// slows every block; the tenth percentile of the block times (engine_x_p10,
-// reference_x_p10, ratio_p10) estimates the speed when nothing else runs.
-// FrameFloor runs only the linear filters and delay-line writes every frame
-// needs (FrameFloor.h): a bound no implementation of the frame can beat.
+// 192 kHz, in 10 ms blocks with denormals flushed, through
+//   Engine           processSample frame by frame (the per-frame engine);
+//   EngineBlock      processBlock, one call per block (what the processor runs);
+//   EngineReference  processSampleReference frame by frame (the literal path:
+//                    the straightforward arithmetic, tap by tap);
+//   FrameFloor       only the linear filters and delay-line writes every frame
+//                    needs (FrameFloor.h): a bound no implementation can beat.
+// Counter realtime_x: seconds of audio per second of CPU time.
+//
+// EnginePaired runs one block through the per-frame, block and literal paths
+// in turn on every iteration, each timed apart with the thread's CPU clock,
+// and reports medians over all blocks (block_x, frame_x, literal_x and the
+// ratios to the literal path) and their tenth percentiles (_p10, the
+// undisturbed speed). The test machine's two virtual processors share one
+// core, so anything else running slows every block; the pairing keeps the
+// ratios honest.
+//
+// ExpanseSums times the expanse stage's three sums alone for 256 centres:
+// frame by frame (width 1, the per-frame engine's) and across frames at each
+// vector width the processor runs, as time-stamp-counter ticks (constant rate)
+// and nanoseconds per tap per frame.
+//
 // bench/engine/run.sh builds this and prints the medians and the ratios.
 #include "FrameFloor.h"
+#include "engine/CrossFrameSums.h"
 #include "engine/Engine.h"
+#include "engine/ExpanseKernels.h"
 #include "support/FlushDenormals.h"
 #include "support/ProgramSignal.h"
 
 #include <benchmark/benchmark.h>
+#include <x86intrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,68 +40,85 @@
 
 namespace
 {
-// What the timed loop runs: the engine's own path, its reference path, or the
-// frame's lower bound.
-struct EnginePath
+// What the timed loop runs over one block of the programme: the engine frame
+// by frame through one of its per-frame operations, or in one block.
+template <void (quelor::Engine::*processFrame) (float&, float&, double, double) noexcept>
+struct FrameByFrame
 {
     quelor::Engine engine;
     void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
-    void process (float& l, float& r, double expanse) noexcept { engine.processSample (l, r, 1.0, expanse); }
+    void run (float* l, float* r, int frames, double expanse) noexcept
+    {
+        for (int n = 0; n < frames; ++n)
+            (engine.*processFrame) (l[n], r[n], 1.0, expanse);
+    }
 };
 
-struct ReferencePath
+using FramePath = FrameByFrame<&quelor::Engine::processSample>;
+using LiteralPath = FrameByFrame<&quelor::Engine::processSampleReference>;
+
+struct BlockPath
 {
     quelor::Engine engine;
     void prepare (double sampleRate, double expanse) { engine.prepare (sampleRate, 1.0, expanse); }
-    void process (float& l, float& r, double expanse) noexcept { engine.processSampleReference (l, r, 1.0, expanse); }
+    void run (float* l, float* r, int frames, double expanse) noexcept { engine.processBlock (l, r, frames, 1.0, expanse); }
 };
 
 struct FloorPath
 {
     FrameFloor floor;
     void prepare (double sampleRate, double) { floor.prepare (sampleRate); }
-    void process (float& l, float& r, double expanse) noexcept { floor.process (l, r, 1.0, expanse); }
+    void run (float* l, float* r, int frames, double expanse) noexcept
+    {
+        for (int n = 0; n < frames; ++n)
+            floor.process (l[n], r[n], 1.0, expanse);
+    }
 };
 
-// One block of the programme through a path, frame by frame as the processor
-// runs the engine; returns the sum of the output so it cannot be optimised away.
-template <typename Path>
-float runBlock (Path& path, const ProgramSignal& signal, size_t start, size_t block, double expanse) noexcept
+// The programme, looped, handed out block by block as copies the paths
+// process in place.
+struct Blocks
 {
-    float sum = 0.0f;
-    for (size_t n = start; n < start + block; ++n)
+    Blocks (double sampleRate)
+        : length (static_cast<size_t> (std::lround (0.01 * sampleRate))), signal (sampleRate, static_cast<int> (200 * length)), left (length), right (length)
     {
-        float l = signal.left[n];
-        float r = signal.right[n];
-        path.process (l, r, expanse);
-        sum += l + r;
     }
-    return sum;
-}
+
+    void next()
+    {
+        std::copy_n (signal.left.begin() + static_cast<std::ptrdiff_t> (start), length, left.begin());
+        std::copy_n (signal.right.begin() + static_cast<std::ptrdiff_t> (start), length, right.begin());
+        start += length;
+        if (start == signal.left.size())
+            start = 0;
+    }
+
+    float sum() const { return left.front() + right.back(); }
+
+    size_t length;
+    ProgramSignal signal;
+    std::vector<float> left, right;
+    size_t start = 0;
+};
 
 template <typename Path>
 void realTimeBenchmark (benchmark::State& state)
 {
     const double sampleRate = static_cast<double> (state.range (0));
     const double expanse = static_cast<double> (state.range (1));
-    const auto block = static_cast<size_t> (std::lround (0.01 * sampleRate));
-    const ProgramSignal signal (sampleRate, static_cast<int> (200 * block)); // two seconds, looped
-
+    Blocks blocks (sampleRate);
     Path path;
     path.prepare (sampleRate, expanse);
     const FlushDenormals flush;
 
-    size_t start = 0;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (runBlock (path, signal, start, block, expanse));
-        start += block;
-        if (start == signal.left.size())
-            start = 0;
+        blocks.next();
+        path.run (blocks.left.data(), blocks.right.data(), static_cast<int> (blocks.length), expanse);
+        benchmark::DoNotOptimize (blocks.sum());
     }
 
-    const auto frames = static_cast<double> (state.iterations()) * static_cast<double> (block);
-    state.counters["frames_per_s"] = benchmark::Counter (frames, benchmark::Counter::kIsRate);
+    const auto frames = static_cast<double> (state.iterations()) * static_cast<double> (blocks.length);
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
@@ -109,47 +137,109 @@ double percentile (std::vector<double> v, double fraction)
     return v[i];
 }
 
-// Both paths on the same blocks, alternating, each block timed on its own.
+// Times one block through a path on its own copy of the block.
+template <typename Path>
+double timed (Path& path, const Blocks& blocks, std::vector<float>& l, std::vector<float>& r, double expanse)
+{
+    l = blocks.left;
+    r = blocks.right;
+    const double t0 = threadSeconds();
+    path.run (l.data(), r.data(), static_cast<int> (blocks.length), expanse);
+    const double t1 = threadSeconds();
+    benchmark::DoNotOptimize (l.front() + r.back());
+    return t1 - t0;
+}
+
+// The three paths on the same blocks, in turn, each block timed on its own.
 void pairedBenchmark (benchmark::State& state)
 {
     const double sampleRate = static_cast<double> (state.range (0));
     const double expanse = static_cast<double> (state.range (1));
-    const auto block = static_cast<size_t> (std::lround (0.01 * sampleRate));
-    const ProgramSignal signal (sampleRate, static_cast<int> (200 * block));
-
-    EnginePath fast;
-    ReferencePath reference;
-    fast.prepare (sampleRate, expanse);
-    reference.prepare (sampleRate, expanse);
+    Blocks blocks (sampleRate);
+    BlockPath block;
+    FramePath frame;
+    LiteralPath literal;
+    for (auto* engine : { &block.engine, &frame.engine, &literal.engine })
+        engine->prepare (sampleRate, 1.0, expanse);
     const FlushDenormals flush;
 
-    std::vector<double> fastSeconds, referenceSeconds;
-    size_t start = 0;
+    std::vector<double> blockSeconds, frameSeconds, literalSeconds;
+    std::vector<float> l, r;
     for (auto _ : state)
     {
-        const double t0 = threadSeconds();
-        float sum = runBlock (fast, signal, start, block, expanse);
-        const double t1 = threadSeconds();
-        sum += runBlock (reference, signal, start, block, expanse);
-        const double t2 = threadSeconds();
-        benchmark::DoNotOptimize (sum);
-        fastSeconds.push_back (t1 - t0);
-        referenceSeconds.push_back (t2 - t1);
-        start += block;
-        if (start == signal.left.size())
-            start = 0;
+        blocks.next();
+        blockSeconds.push_back (timed (block, blocks, l, r, expanse));
+        frameSeconds.push_back (timed (frame, blocks, l, r, expanse));
+        literalSeconds.push_back (timed (literal, blocks, l, r, expanse));
     }
 
-    const double blockSeconds = static_cast<double> (block) / sampleRate;
-    const double fastMedian = percentile (fastSeconds, 0.5), referenceMedian = percentile (referenceSeconds, 0.5);
-    state.counters["engine_x"] = blockSeconds / fastMedian;
-    state.counters["reference_x"] = blockSeconds / referenceMedian;
-    state.counters["ratio"] = referenceMedian / fastMedian;
-    state.counters["engine_frames_per_s"] = static_cast<double> (block) / fastMedian;
-    const double fastQuick = percentile (fastSeconds, 0.1), referenceQuick = percentile (referenceSeconds, 0.1);
-    state.counters["engine_x_p10"] = blockSeconds / fastQuick;
-    state.counters["reference_x_p10"] = blockSeconds / referenceQuick;
-    state.counters["ratio_p10"] = referenceQuick / fastQuick;
+    const double audio = static_cast<double> (blocks.length) / sampleRate;
+    for (const double fraction : { 0.5, 0.1 })
+    {
+        const std::string suffix = fraction > 0.4 ? "" : "_p10";
+        const double b = percentile (blockSeconds, fraction), f = percentile (frameSeconds, fraction), lit = percentile (literalSeconds, fraction);
+        state.counters["block_x" + suffix] = audio / b;
+        state.counters["frame_x" + suffix] = audio / f;
+        state.counters["literal_x" + suffix] = audio / lit;
+        state.counters["block_ratio" + suffix] = lit / b;
+        state.counters["frame_ratio" + suffix] = lit / f;
+    }
+}
+
+// The expanse sums for 256 centres: width 1 is the per-frame engine's sums,
+// one call per centre; 2, 4 and 8 the block sums at that vector width.
+void expanseSums (benchmark::State& state)
+{
+    const double sampleRate = static_cast<double> (state.range (0));
+    const int width = static_cast<int> (state.range (1));
+    const auto blockSums = quelor::expanse::blockSumsFor (width);
+    if (width > 1 && blockSums == nullptr)
+    {
+        state.SkipWithError ("this processor cannot run that width");
+        return;
+    }
+    const int g = std::max (8, static_cast<int> (std::lround (0.001 * sampleRate)));
+    const auto hilbert = quelor::expanse::makeHilbertKernel (sampleRate, g);
+    const auto highPass = quelor::expanse::makeHighPassKernel (sampleRate, g);
+    constexpr int centres = 256;
+    quelor::DelayLine line;
+    line.allocate (g, centres);
+    line.reserve (centres);
+    const ProgramSignal signal (sampleRate, centres);
+    for (int i = 0; i < centres; ++i)
+    {
+        const auto n = static_cast<size_t> (i);
+        line.append ({ signal.left[n], signal.right[n], 0.5 * (signal.left[n] + signal.right[n]), 0.5 * (signal.left[n] - signal.right[n]) });
+    }
+    const int first = line.newest() - (centres - 1) - g;
+    std::vector<double> hl (centres), hr (centres), hm (centres);
+
+    std::vector<double> ticks, seconds;
+    for (auto _ : state)
+    {
+        const double s0 = threadSeconds();
+        const auto t0 = __rdtsc();
+        if (width == 1)
+        {
+            for (int i = 0; i < centres; ++i)
+            {
+                const auto s = quelor::expanse::sumsFast (line, first + i, hilbert.data(), highPass.data(), g);
+                hl[static_cast<size_t> (i)] = s.highLeft;
+            }
+        }
+        else
+        {
+            blockSums (line, first, centres, hilbert.data(), highPass.data(), g, hl.data(), hr.data(), hm.data());
+        }
+        const auto t1 = __rdtsc();
+        const double s1 = threadSeconds();
+        benchmark::DoNotOptimize (hl.data());
+        ticks.push_back (static_cast<double> (t1 - t0));
+        seconds.push_back (s1 - s0);
+    }
+    const double taps = static_cast<double> (centres) * g;
+    state.counters["ticks_per_tap_frame"] = percentile (ticks, 0.5) / taps;
+    state.counters["ns_per_tap_frame"] = 1e9 * percentile (seconds, 0.5) / taps;
 }
 
 void rates (benchmark::internal::Benchmark* b)
@@ -159,11 +249,21 @@ void rates (benchmark::internal::Benchmark* b)
         for (const long expanse : { 0L, 1L })
             b->Args ({ rate, expanse });
 }
+
+void widths (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "rate", "width" });
+    for (const long rate : { 48000L, 192000L })
+        for (const long width : { 1L, 2L, 4L, 8L })
+            b->Args ({ rate, width });
+}
 }
 
-BENCHMARK_TEMPLATE (realTimeBenchmark, EnginePath)->Name ("Engine")->Apply (rates);
-BENCHMARK_TEMPLATE (realTimeBenchmark, ReferencePath)->Name ("EngineReference")->Apply (rates);
+BENCHMARK_TEMPLATE (realTimeBenchmark, FramePath)->Name ("Engine")->Apply (rates);
+BENCHMARK_TEMPLATE (realTimeBenchmark, BlockPath)->Name ("EngineBlock")->Apply (rates);
+BENCHMARK_TEMPLATE (realTimeBenchmark, LiteralPath)->Name ("EngineReference")->Apply (rates);
 BENCHMARK_TEMPLATE (realTimeBenchmark, FloorPath)->Name ("FrameFloor")->Apply (rates);
 BENCHMARK (pairedBenchmark)->Name ("EnginePaired")->Apply (rates);
+BENCHMARK (expanseSums)->Name ("ExpanseSums")->Apply (widths);
 
 BENCHMARK_MAIN();

@@ -58,7 +58,7 @@ struct FrameFloor
         dcCoef = corner (15.0, fs);
         lowCoef = corner (76.0, fs);
         halfLength = std::max (8, static_cast<int> (std::lround (0.001 * fs)));
-        delayLine.allocate (2 * halfLength + 1);
+        delayLine.allocate (halfLength, 256);
     }
 
     void process (float& left, float& right, double amount, double expanse)
@@ -92,13 +92,11 @@ struct FrameFloor
 
         const double f = a * (-0.7) * a * sideLow100;
         const double b = (1.5 * low2State - 0.97 * (tonePeak - toneMean)) * a;
-        delayLine.write (writeIndex, { static_cast<float> ((l + b) + f), static_cast<float> ((r + b) - f), mid, side - sideLow1500 });
-        const int n = delayLine.size();
-        const auto out = delayLine[writeIndex >= halfLength ? writeIndex - halfLength : writeIndex - halfLength + n];
+        delayLine.reserve (1);
+        delayLine.append ({ static_cast<float> ((l + b) + f), static_cast<float> ((r + b) - f), mid, side - sideLow1500 });
+        const auto out = delayLine.at (delayLine.newest() - halfLength);
         left = out.left;
         right = out.right;
-        if (++writeIndex == n)
-            writeIndex = 0;
     }
 
     BandPass low1, low2, high1, high2, tone;
@@ -111,5 +109,4 @@ struct FrameFloor
     double dc = 0.0, dcCoef = 0.0, low1State = 0.0, low2State = 0.0, lowCoef = 0.0;
     quelor::DelayLine delayLine;
     int halfLength = 0;
-    int writeIndex = 0;
 };

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the engine alone (no framework) for the plug-in's baseline x86-64
 # target, runs the engine benchmark with repetitions and prints the medians
-# over the repetitions: real-time factors of the engine's own path and of the
-# reference path measured separately, and the same measured block by block
-# in alternation (paired), with their ratio, as medians of the block times and
-# as their tenth percentile (the undisturbed speed), and the frame's lower
-# bound (FrameFloor.h) for comparison. Extra arguments go to the
-# benchmark (e.g. --benchmark_filter=rate:48000).
+# over the repetitions: real-time factors of the block engine (what the
+# processor runs), the per-frame engine and the literal path, measured block
+# by block in turn (paired), with their ratios to the literal path, the
+# frame's lower bound (FrameFloor.h), and the expanse sums' cost per tap at
+# each vector width. Extra arguments go to the benchmark (e.g.
+# --benchmark_filter=rate:48000).
 #
 #   bench/engine/run.sh [repetitions]
 set -euo pipefail
@@ -19,8 +19,9 @@ json="$(mktemp)"
 trap 'rm -f "$json"' EXIT
 ./build-engine/bench/engine/quelor_engine_bench \
     --benchmark_repetitions="$repetitions" \
-    --benchmark_report_aggregates_only=true \
-    --benchmark_out="$json" --benchmark_out_format=json "$@" > /dev/null 2>&1
+    --benchmark_display_aggregates_only=true \
+    --benchmark_out="$json" --benchmark_out_format=json \
+    --benchmark_filter='EnginePaired|FrameFloor|ExpanseSums' "$@" > /dev/null 2>&1
 grep -m1 'model name' /proc/cpuinfo || true
 python3 - "$json" <<'PY'
 import json, sys
@@ -28,21 +29,28 @@ runs = json.load(open(sys.argv[1]))["benchmarks"]
 medians = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
 if not medians:  # a single repetition has no aggregates
     medians = {r["run_name"]: r for r in runs if r.get("run_type") == "iteration"}
-print(f"{'rate':>7} {'expanse':>7} | {'engine x':>9} {'reference x':>11} {'ratio':>6} | {'paired: engine x':>16} {'reference x':>11} {'ratio':>6} | {'p10: engine x':>13} {'reference x':>11} {'ratio':>6} | {'floor x':>7}")
+def spread(name, counter):
+    values = [r[counter] for r in runs if r.get("run_name") == name and r.get("run_type") == "iteration" and counter in r]
+    return f"{min(values):.0f}-{max(values):.0f}" if values else "-"
+print("Real-time factors, medians over the repetitions of the paired blocks (one block through each path in turn);")
+print("in brackets: range over the repetitions; ratios against the literal path.")
+print(f"{'rate':>7} {'expanse':>7} | {'block x':>16} {'per-frame x':>16} {'literal x':>14} | {'block/lit':>9} {'frame/lit':>9} | {'p10 block/lit':>13} | {'floor x':>7}")
 for name, r in medians.items():
-    if not name.startswith("Engine/"):
+    if not name.startswith("EnginePaired/"):
         continue
-    ref = medians.get(name.replace("Engine/", "EngineReference/", 1))
-    floor = medians.get(name.replace("Engine/", "FrameFloor/", 1))
-    paired = medians.get(name.replace("Engine/", "EnginePaired/", 1))
     parts = dict(p.split(":") for p in name.split("/")[1:])
-    fast_x = r["realtime_x"]
-    ref_x = ref["realtime_x"] if ref else float("nan")
-    line = f"{parts['rate']:>7} {('on' if parts['expanse'] == '1' else 'off'):>7} | {fast_x:9.0f} {ref_x:11.0f} {fast_x / ref_x:6.2f} |"
-    if paired:
-        line += f" {paired['engine_x']:16.0f} {paired['reference_x']:11.0f} {paired['ratio']:6.2f} |"
-        line += f" {paired['engine_x_p10']:13.0f} {paired['reference_x_p10']:11.0f} {paired['ratio_p10']:6.2f}"
-    if floor:
-        line += f" | {floor['realtime_x']:7.0f}"
+    floor = medians.get(name.replace("EnginePaired/", "FrameFloor/", 1))
+    line = f"{parts['rate']:>7} {('on' if parts['expanse'] == '1' else 'off'):>7} |"
+    line += f" {r['block_x']:5.0f} ({spread(name, 'block_x'):>9}) {r['frame_x']:5.0f} ({spread(name, 'frame_x'):>9}) {r['literal_x']:4.0f} ({spread(name, 'literal_x'):>7}) |"
+    line += f" {r['block_ratio']:9.2f} {r['frame_ratio']:9.2f} | {r['block_ratio_p10']:13.2f} |"
+    line += f" {floor['realtime_x']:7.0f}" if floor else "       -"
     print(line)
+print()
+print("The expanse stage's three sums for 256 centres: time-stamp-counter ticks per tap per frame (and ns)")
+for name, r in medians.items():
+    if not name.startswith("ExpanseSums/") or "ticks_per_tap_frame" not in r:
+        continue
+    parts = dict(p.split(":") for p in name.split("/")[1:])
+    what = "per frame (2 taps per vector)" if parts["width"] == "1" else f"across frames, {parts['width']} per vector"
+    print(f"{parts['rate']:>7} Hz  {what:<32} {r['ticks_per_tap_frame']:6.3f} ticks  {r['ns_per_tap_frame']:6.3f} ns")
 PY

@@ -5,63 +5,59 @@
 #include <cstddef>
 #include <vector>
 
-// The engine's ring buffer of the last 2G+1 frames (G = halfLength).
-//
-// Each field lives in its own array, and every record is stored twice, at its
-// index i and at i + size(), so the records after any index are contiguous in
-// memory. The samples and the mid are also kept in time-reversed arrays (record
-// i at size() - 1 - i, mirrored the same way), so the records before any index
-// are contiguous too, nearest first. The expanse stage's symmetric sums then
-// run over plain forward arrays on both sides of the centre, without wrapping
-// or shuffling, which lets them use vector instructions.
-//
-// Indexing with [] addresses the logical ring of size() records.
 namespace quelor
 {
-struct DelayLine
+// The engine's delay line: the last 2G+1 frames (G = halfLength), as a ring
+// of size() records whose next record is written at writeIndex() (the view
+// the design describes and tests read), kept in linear storage.
+//
+// Storage: each field in its own array, records in the order they were
+// written, the newest at position newest(). Room is left for `ahead` more
+// records than the ring holds, so that a block of frames can be written
+// before their outputs are read; when the room runs out, the ring's records
+// move to the start of the arrays. Every window of the expanse stage, the G
+// records on either side of a centre, is then one contiguous range of each
+// array, running forwards from both ends, so its sums can be vectorised
+// across taps (one frame) or across centres (a block of frames).
+class DelayLine
 {
-    // size() records, all zero. Allocates.
-    void allocate (int records)
-    {
-        length = records;
-        const auto n = static_cast<std::size_t> (2 * records);
-        left.assign (n, 0.0f);
-        right.assign (n, 0.0f);
-        mid.assign (n, 0.0);
-        sideHigh.assign (n, 0.0);
-        leftReversed.assign (n, 0.0f);
-        rightReversed.assign (n, 0.0f);
-        midReversed.assign (n, 0.0);
-    }
+public:
+    // A ring of 2 halfLength + 1 zero records, and room for `ahead` more.
+    // Allocates.
+    void allocate (int halfLength, int ahead);
 
-    int size() const noexcept { return length; }
+    // The ring: its length, the ring index of the next record to write, and
+    // the record at a ring index.
+    int size() const noexcept { return ring; }
+    int writeIndex() const noexcept { return ringNext; }
+    DelayRecord operator[] (int ringIndex) const noexcept;
 
-    DelayRecord operator[] (int index) const noexcept
-    {
-        const auto i = static_cast<std::size_t> (index);
-        return { left[i], right[i], mid[i], sideHigh[i] };
-    }
+    // Makes room for `frames` more records (no more than `ahead`) without a
+    // move in between.
+    void reserve (int frames) noexcept;
 
-    // Stores the record at index (0 <= index < size()) and at its copies.
-    void write (int index, const DelayRecord& record) noexcept
-    {
-        const auto i = static_cast<std::size_t> (index);
-        const auto j = i + static_cast<std::size_t> (length);
-        const auto ri = static_cast<std::size_t> (length - 1 - index);
-        const auto rj = ri + static_cast<std::size_t> (length);
-        left[i] = left[j] = leftReversed[ri] = leftReversed[rj] = record.left;
-        right[i] = right[j] = rightReversed[ri] = rightReversed[rj] = record.right;
-        mid[i] = mid[j] = midReversed[ri] = midReversed[rj] = record.mid;
-        sideHigh[i] = sideHigh[j] = record.sideHigh;
-    }
+    // Writes the next record (room must have been reserved).
+    void append (const DelayRecord& record) noexcept;
 
-    std::vector<float> left;
-    std::vector<float> right;
-    std::vector<double> mid;
-    std::vector<double> sideHigh;
-    std::vector<float> leftReversed;
-    std::vector<float> rightReversed;
-    std::vector<double> midReversed;
-    int length = 0;
+    // Position of the newest record in the arrays.
+    int newest() const noexcept { return end - 1; }
+
+    const float* left() const noexcept { return lefts.data(); }
+    const float* right() const noexcept { return rights.data(); }
+    const double* mid() const noexcept { return mids.data(); }
+    const double* sideHigh() const noexcept { return sideHighs.data(); }
+    DelayRecord at (int position) const noexcept;
+
+    // Zero records past the storage's end, so that vector loads for the last
+    // centres of a block may read a little beyond the newest record.
+    static constexpr int padding = 16;
+
+private:
+    std::vector<float> lefts, rights;
+    std::vector<double> mids, sideHighs;
+    int ring = 0;
+    int capacity = 0;
+    int end = 0;
+    int ringNext = 0;
 };
 }

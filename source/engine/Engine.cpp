@@ -2,6 +2,7 @@
 
 #include "DetectorPair.h"
 #include "EngineMaths.h"
+#include "ExactlyEqual.h"
 #include "ExpanseKernels.h"
 #include "Filters.h"
 
@@ -39,7 +40,7 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     subPeakRelease = filters::decay (0.008, fs);
 
     halfLength = halfLengthFor (fs);
-    delayLine.allocate (2 * halfLength + 1);
+    delayLine.allocate (halfLength, blockFrames);
 
     hilbertKernel = expanse::makeHilbertKernel (fs, halfLength);
     highPassKernel = expanse::makeHighPassKernel (fs, halfLength);
@@ -51,10 +52,13 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     sideLow1500Coef = filters::corner (1500.0, fs);
 
     smoothingCoef = filters::timeConstant (0.008, fs);
+
+    for (auto* v : { &piece.amount, &piece.expanse, &piece.highLeft, &piece.highRight, &piece.shiftedMid })
+        v->assign (static_cast<std::size_t> (blockFrames), 0.0);
+    blockSums = expanse::blockSumsFor (expanse::chosenWidth());
 }
 
-template <bool fast>
-void Engine::process (float& left, float& right, double amount, double expanse) noexcept
+void Engine::smoothControls (double amount, double expanse) noexcept
 {
     smoothedAmount = onePole (amount, smoothedAmount, smoothingCoef);
     smoothedExpanse = onePole (expanse, smoothedExpanse, smoothingCoef);
@@ -62,14 +66,17 @@ void Engine::process (float& left, float& right, double amount, double expanse) 
     // the expanse is never snapped.
     if (std::abs (smoothedAmount - amount) < 1e-7)
         smoothedAmount = amount;
+}
 
+template <bool fast>
+void Engine::process (float& left, float& right, double amount, double expanse) noexcept
+{
+    smoothControls (amount, expanse);
     const double inL = left;
     const double inR = right;
+    delayLine.reserve (1);
     writeFrame<fast> (inL, inR);
     readFrame<fast> (left, right);
-
-    if (++writeIndex == delayLine.size())
-        writeIndex = 0;
 }
 
 // Everything before the delay line: the side filters, the sub and the
@@ -150,7 +157,7 @@ void Engine::writeFrame (double inL, double inR) noexcept
     subReference = std::max (subReference * releaseFor (level), subPeak);
 
     // Soft-limited normalisation: |v| <= 1 because |d| <= subPeak <= subReference.
-    const double gain = subReference == guessedReference ? guessedGain : Maths::normalisingGain (subReference);
+    const double gain = exactlyEqual (subReference, guessedReference) ? guessedGain : Maths::normalisingGain (subReference);
     const double v = gain * d;
 
     // Band limit to about 15..76 Hz.
@@ -163,35 +170,92 @@ void Engine::writeFrame (double inL, double inR) noexcept
     const double f = a * (-0.7) * a * sideLow100;
     const double b = (1.5 * subLow2 - 0.97 * t) * a;
 
-    delayLine.write (writeIndex, { static_cast<float> ((inL + b) + f), static_cast<float> ((inR + b) - f), mid, side - sideLow1500 });
+    delayLine.append ({ static_cast<float> ((inL + b) + f), static_cast<float> ((inR + b) - f), mid, side - sideLow1500 });
 }
 
-// The output frame: the centre record plus the expanse stage's terms.
+namespace
+{
+    // The output frame: the centre record plus the expanse stage's terms,
+    // when it works (the sums are only read then).
+    inline void outputFrame (const DelayRecord& out, double a, double e, bool working, double shiftedMid, double highLeft, double highRight, float& left, float& right) noexcept
+    {
+        const double ae = a * e;
+        double w = 0.0;
+        double highL = 0.0;
+        double highR = 0.0;
+        if (working)
+        {
+            w = ((a * 0.49) * out.sideHigh + shiftedMid * 0.51) * ae;
+            highL = highLeft;
+            highR = highRight;
+        }
+        const double lift = ae * 0.122;
+        left = static_cast<float> ((out.left + w) + highL * lift);
+        right = static_cast<float> ((out.right - w) + highR * lift);
+    }
+
+    // The expanse stage works while the product of the smoothed controls is
+    // above one in ten million.
+    inline bool expanseWorks (double a, double e) noexcept
+    {
+        return a * e > 1e-7;
+    }
+}
+
 template <bool fast>
 void Engine::readFrame (float& left, float& right) noexcept
 {
     const double a = smoothedAmount;
     const double e = smoothedExpanse;
     // The record written G frames ago.
-    const int n = delayLine.size();
-    const int centre = writeIndex >= halfLength ? writeIndex - halfLength : writeIndex - halfLength + n;
-    const DelayRecord out = delayLine[centre];
+    const int centre = delayLine.newest() - halfLength;
+    const bool working = expanseWorks (a, e);
+    expanse::Sums s;
+    if (working)
+        s = fast ? expanse::sumsFast (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength)
+                 : expanse::sumsReference (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength);
+    outputFrame (delayLine.at (centre), a, e, working, s.shiftedMid, s.highLeft, s.highRight, left, right);
+}
 
-    const double ae = a * e;
-    double w = 0.0;
-    double highL = 0.0;
-    double highR = 0.0;
-    if (ae > 1e-7)
+void Engine::processBlock (float* left, float* right, int frames, double amount, double expanse) noexcept
+{
+    for (int done = 0; done < frames; done += blockFrames)
     {
-        const expanse::Sums s = fast ? expanse::sumsFast (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength)
-                                     : expanse::sumsReference (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength);
-        w = ((a * 0.49) * out.sideHigh + s.shiftedMid * 0.51) * ae;
-        highL = s.highLeft;
-        highR = s.highRight;
+        const int n = std::min (blockFrames, frames - done);
+        processPiece (left + done, right != nullptr ? right + done : nullptr, n, amount, expanse);
     }
-    const double lift = ae * 0.122;
-    left = static_cast<float> ((out.left + w) + highL * lift);
-    right = static_cast<float> ((out.right - w) + highR * lift);
+}
+
+void Engine::processPiece (float* left, float* right, int frames, double amount, double expanse) noexcept
+{
+    // Every frame's record first, as processSample writes it...
+    delayLine.reserve (frames);
+    bool anyWorking = false;
+    for (int i = 0; i < frames; ++i)
+    {
+        smoothControls (amount, expanse);
+        const auto f = static_cast<std::size_t> (i);
+        piece.amount[f] = smoothedAmount;
+        piece.expanse[f] = smoothedExpanse;
+        anyWorking = anyWorking || expanseWorks (smoothedAmount, smoothedExpanse);
+        const double inL = left[i];
+        const double inR = right != nullptr ? right[i] : left[i];
+        writeFrame<true> (inL, inR);
+    }
+
+    // ...then every frame's output from the centre G frames before its record.
+    const int firstCentre = delayLine.newest() - (frames - 1) - halfLength;
+    if (anyWorking)
+        blockSums (delayLine, firstCentre, frames, hilbertKernel.data(), highPassKernel.data(), halfLength, piece.highLeft.data(), piece.highRight.data(), piece.shiftedMid.data());
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto f = static_cast<std::size_t> (i);
+        const double a = piece.amount[f], e = piece.expanse[f];
+        float r = 0.0f;
+        outputFrame (delayLine.at (firstCentre + i), a, e, expanseWorks (a, e), piece.shiftedMid[f], piece.highLeft[f], piece.highRight[f], left[i], r);
+        if (right != nullptr)
+            right[i] = r;
+    }
 }
 
 void Engine::processSample (float& left, float& right, double amount, double expanse) noexcept

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CrossFrameSums.h"
 #include "EngineState.h"
+
+#include <vector>
 
 namespace quelor
 {
@@ -28,9 +31,22 @@ public:
     // targets that the engine follows with an 8 ms one-pole. Never allocates.
     void processSample (float& left, float& right, double amount, double expanse) noexcept;
 
+    // Processes a block of frames in place and gives exactly the samples that
+    // processSample gives frame by frame with the same targets. right may be
+    // null on a mono bus: the left samples then feed both inputs and the
+    // right output is dropped. Never allocates: a block longer than
+    // blockFrames is processed in pieces.
+    //
+    // The frame's serial work (smoothing, detectors, sub, delay-line writes)
+    // runs frame by frame; then the expanse stage's sums for the whole piece
+    // run at once, vectorised across frames (CrossFrameSums.h).
+    void processBlock (float* left, float* right, int frames, double amount, double expanse) noexcept;
+
+    static constexpr int blockFrames = 256;
+
     // The same processing done the straightforward way: the kernel sums tap by
-    // tap around the ring, the C library's sine and tanh. Its output matches
-    // processSample to within 1e-6; tests and the benchmark compare the two.
+    // tap, the C library's sine and tanh. Its output matches processSample to
+    // within 1e-6; tests and the benchmark compare the two.
     void processSampleReference (float& left, float& right, double amount, double expanse) noexcept;
 
     // A read-only view of every field; halfLength is the latency in samples.
@@ -39,9 +55,20 @@ public:
 private:
     template <bool fast>
     void process (float& left, float& right, double amount, double expanse) noexcept;
+    void smoothControls (double amount, double expanse) noexcept;
     template <bool fast>
     void writeFrame (double inL, double inR) noexcept;
     template <bool fast>
     void readFrame (float& left, float& right) noexcept;
+    void processPiece (float* left, float* right, int frames, double amount, double expanse) noexcept;
+
+    // A block's piece: each frame's smoothed controls and the expanse sums
+    // for its centre. Sized in prepare.
+    struct Piece
+    {
+        std::vector<double> amount, expanse, highLeft, highRight, shiftedMid;
+    };
+    Piece piece;
+    expanse::BlockSums blockSums = nullptr;
 };
 }

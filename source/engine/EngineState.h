@@ -25,14 +25,14 @@ struct EngineState
     double subReference = 0.0;
     double subReferenceRelease = 0.0;
 
-    // The last 2G+1 frames, and the expanse stage's kernels (taps 0..G).
+    // The last 2G+1 frames (the delay line also keeps the ring's write
+    // index), and the expanse stage's kernels (taps 0..G).
     DelayLine delayLine;
     std::vector<double> hilbertKernel;
     std::vector<double> highPassKernel;
 
     // The engine's delay in samples, max(8, round(0.001 fs)): its latency.
     int halfLength = 0;
-    int writeIndex = 0;
 
     // One-pole filter states and their coefficients.
     double sideLow1500 = 0.0;

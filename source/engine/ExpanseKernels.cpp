@@ -50,22 +50,15 @@ std::vector<double> makeHighPassKernel (double fs, int g)
 
 Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
 {
-    const int n = line.size();
-    const DelayRecord c = line[centre];
+    const DelayRecord c = line.at (centre);
     Sums s;
     s.highLeft = c.left * highPass[0];
     s.highRight = c.right * highPass[0];
     s.shiftedMid = 0.0;
-    int up = centre;
-    int dn = centre;
     for (int k = 1; k <= g; ++k)
     {
-        if (++up == n)
-            up = 0;
-        if (--dn < 0)
-            dn = n - 1;
-        const DelayRecord u = line[up];
-        const DelayRecord d = line[dn];
+        const DelayRecord u = line.at (centre + k);
+        const DelayRecord d = line.at (centre - k);
         // Pair sums in single precision, as the samples are stored.
         s.highLeft += static_cast<double> (u.left + d.left) * highPass[k];
         s.highRight += static_cast<double> (u.right + d.right) * highPass[k];
@@ -78,7 +71,7 @@ Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, co
 namespace
 {
     // The two halves of the window around a centre, both running away from
-    // it: up[k] is the record k frames newer, down[k] the one k frames older.
+    // it: up[k] is the record k frames newer, down[-k] the one k frames older.
     struct Window
     {
         const float* upLeft;
@@ -94,18 +87,31 @@ namespace
     {
         for (int k = first; k <= last; ++k)
         {
-            hl += static_cast<double> (w.upLeft[k] + w.downLeft[k]) * highPass[k];
-            hr += static_cast<double> (w.upRight[k] + w.downRight[k]) * highPass[k];
-            hm += (w.downMid[k] - w.upMid[k]) * hilbert[k];
+            hl += static_cast<double> (w.upLeft[k] + w.downLeft[-k]) * highPass[k];
+            hr += static_cast<double> (w.upRight[k] + w.downRight[-k]) * highPass[k];
+            hm += (w.downMid[-k] - w.upMid[k]) * hilbert[k];
         }
     }
 
 #if QUELOR_SSE2
+    // The records k to k + 3 frames older, nearest first, as the up side
+    // holds its records.
+    inline __m128 olderFloats (const float* centre, int k) noexcept
+    {
+        const __m128 v = _mm_loadu_ps (centre - k - 3);
+        return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3));
+    }
+
+    inline __m128d olderDoubles (const double* centre, int k) noexcept
+    {
+        const __m128d v = _mm_loadu_pd (centre - k - 1);
+        return _mm_shuffle_pd (v, v, 1);
+    }
+
     // Two doubles per vector (the baseline x86-64 instruction set), four taps
     // per step, and two accumulators per sum so that consecutive additions
-    // need not wait for each other. Four-wide AVX2 was measured no faster on
-    // the test machine (a server processor) for these short sums, so this is
-    // the only vector path.
+    // need not wait for each other: the order of additions that the block
+    // form (CrossFrameSums.h) repeats lane by lane.
     void addTapsSse2 (const Window& w, const double* hilbert, const double* highPass, int last, double& hl, double& hr, double& hm) noexcept
     {
         __m128d accL0 = _mm_setzero_pd(), accR0 = _mm_setzero_pd(), accM0 = _mm_setzero_pd();
@@ -114,8 +120,8 @@ namespace
         for (; k + 3 <= last; k += 4)
         {
             // Pair sums in single precision, then widened two at a time.
-            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.upLeft + k), _mm_loadu_ps (w.downLeft + k));
-            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.upRight + k), _mm_loadu_ps (w.downRight + k));
+            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.upLeft + k), olderFloats (w.downLeft, k));
+            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.upRight + k), olderFloats (w.downRight, k));
             const __m128d hp01 = _mm_loadu_pd (highPass + k);
             const __m128d hp23 = _mm_loadu_pd (highPass + k + 2);
             accL0 = _mm_add_pd (accL0, _mm_mul_pd (_mm_cvtps_pd (pairL), hp01));
@@ -123,8 +129,8 @@ namespace
             accR0 = _mm_add_pd (accR0, _mm_mul_pd (_mm_cvtps_pd (pairR), hp01));
             accR1 = _mm_add_pd (accR1, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairR, pairR)), hp23));
 
-            const __m128d d01 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k), _mm_loadu_pd (w.upMid + k));
-            const __m128d d23 = _mm_sub_pd (_mm_loadu_pd (w.downMid + k + 2), _mm_loadu_pd (w.upMid + k + 2));
+            const __m128d d01 = _mm_sub_pd (olderDoubles (w.downMid, k), _mm_loadu_pd (w.upMid + k));
+            const __m128d d23 = _mm_sub_pd (olderDoubles (w.downMid, k + 2), _mm_loadu_pd (w.upMid + k + 2));
             accM0 = _mm_add_pd (accM0, _mm_mul_pd (d01, _mm_loadu_pd (hilbert + k)));
             accM1 = _mm_add_pd (accM1, _mm_mul_pd (d23, _mm_loadu_pd (hilbert + k + 2)));
         }
@@ -143,11 +149,8 @@ namespace
 
 Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
 {
-    // In the mirrored arrays the records after the centre start at centre, and
-    // those before it start at size() - 1 - centre in the reversed arrays.
-    const auto up = static_cast<size_t> (centre);
-    const auto down = static_cast<size_t> (line.size() - 1 - centre);
-    const Window w { line.left.data() + up, line.right.data() + up, line.mid.data() + up, line.leftReversed.data() + down, line.rightReversed.data() + down, line.midReversed.data() + down };
+    const auto c = static_cast<std::size_t> (centre);
+    const Window w { line.left() + c, line.right() + c, line.mid() + c, line.left() + c, line.right() + c, line.mid() + c };
 
     Sums s;
     s.highLeft = w.upLeft[0] * highPass[0];

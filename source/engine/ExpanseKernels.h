@@ -24,12 +24,15 @@ struct Sums
     double shiftedMid = 0.0; // phase-shifted mid at the centre
 };
 
-// The straightforward form: one tap at a time, both indices wrapping around
-// the ring. Kept as the reference for the fast form.
+// The sums for the centre record at `centre` (a position in the delay line's
+// storage, with halfLength records on either side).
+
+// The straightforward form: one tap at a time. Kept as the reference for the
+// fast forms.
 Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
 
-// The same sums over the delay line's mirrored forward and reversed arrays,
-// two doubles per vector instruction. Only the order of the additions differs
-// from the reference.
+// The same sums two doubles per vector instruction, four taps a step, for
+// one frame at a time. Only the order of the additions differs from the
+// reference; the block form (CrossFrameSums.h) keeps this order exactly.
 Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
 }

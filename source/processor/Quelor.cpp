@@ -85,13 +85,13 @@ void Quelor::processBuffer (juce::AudioBuffer<float>& buffer, bool bypassed)
     float* right = channels >= 2 ? buffer.getWritePointer (1) : nullptr;
 
     for (int i = 0; i < samples; ++i)
-    {
         left[i] = finiteOrZero (left[i]);
-        float r = right != nullptr ? finiteOrZero (right[i]) : left[i];
-        engine.processSample (left[i], r, amount, expanse);
-        if (right != nullptr)
-            right[i] = r;
-    }
+    if (right != nullptr)
+        for (int i = 0; i < samples; ++i)
+            right[i] = finiteOrZero (right[i]);
+
+    // On a mono bus the engine feeds the one channel to both of its inputs.
+    engine.processBlock (left, right, samples, amount, expanse);
 }
 
 double Quelor::getTailLengthSeconds() const

@@ -8,6 +8,7 @@
 #include "PngFile.h"
 #include "Regions.h"
 #include "RingTrace.h"
+#include "engine/ExactlyEqual.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,7 @@ TEST (FaceWaveform, PeaksAreIrregularAndDecayMoreSlowlyThanTheyRise)
     {
         bool highest = true;
         for (size_t j = i - 12; j <= i + 12; ++j)
-            highest = highest && (smooth[j] < smooth[i] || (smooth[j] == smooth[i] && j >= i));
+            highest = highest && (smooth[j] < smooth[i] || (quelor::exactlyEqual (smooth[j], smooth[i]) && j >= i));
         if (highest)
             peaks.push_back (i);
     }

@@ -63,7 +63,7 @@ TEST (FacePanel, ProductNameIsSixLightLettersOnDarkGroundInsideLogoRectangle)
     std::vector<float> groundReds;
     for (int y = logo.top; y <= logo.bottom; ++y)
         for (int x = logo.left; x <= logo.right; ++x)
-            if (shareOf ({ x - 2, y - 2, x + 2, y + 2 }, letter) == 0.0)
+            if (shareOf ({ x - 2, y - 2, x + 2, y + 2 }, letter) <= 0.0)
                 groundReds.push_back (face().red (x, y));
     ASSERT_GT (groundReds.size(), 20000u);
     const auto dark = std::count_if (groundReds.begin(), groundReds.end(), [] (float r)

@@ -3,6 +3,7 @@
 // and set against the numbers of the design, each bracketed from both sides
 // where it is a threshold.
 #include "engine/CycleDetector.h"
+#include "engine/ExactlyEqual.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ std::vector<double> sine (double frequency, double amplitude, double fs, double 
 
 bool crossedAt (const std::vector<Sample>& s, size_t n)
 {
-    return n > 0 && s[n].state.sinceCrossing != std::min (s[n].state.sampleRate, s[n - 1].state.sinceCrossing + 1.0);
+    return n > 0 && ! exactlyEqual (s[n].state.sinceCrossing, std::min (s[n].state.sampleRate, s[n - 1].state.sinceCrossing + 1.0));
 }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/CycleDetector.h"
+#include "engine/ExactlyEqual.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ Run run (CycleDetector& d, const std::vector<double>& x)
         EXPECT_EQ (step.envelope, d.state().envelope);
         r.everActive = r.everActive || d.state().active;
         // A crossing resets the counter to the interpolated fraction.
-        if (d.state().sinceCrossing != counted)
+        if (! exactlyEqual (d.state().sinceCrossing, counted))
         {
             r.crossings.push_back (static_cast<double> (n) - d.state().sinceCrossing);
             r.periodAtCrossing.push_back (d.state().period);

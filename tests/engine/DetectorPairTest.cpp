@@ -1,4 +1,5 @@
 #include "engine/DetectorPair.h"
+#include "engine/ExactlyEqual.h"
 #include "support/ProgramSignal.h"
 #include "support/Signals.h"
 
@@ -20,7 +21,7 @@ bool same (double a, double b)
 {
     if (std::isnan (a) || std::isnan (b))
         return std::isnan (a) && std::isnan (b);
-    return a == b && std::signbit (a) == std::signbit (b);
+    return exactlyEqual (a, b) && std::signbit (a) == std::signbit (b);
 }
 
 // The first field in which two detectors differ, or an empty string.
@@ -140,7 +141,7 @@ TEST (DetectorPair, MatchesTwoSeparateDetectorsBitForBit)
             ASSERT_TRUE (same (lower.envelope + upper.envelope, paired.level)) << c.name << " at sample " << n;
             ASSERT_EQ (firstDifference (high, pairedHigh), "") << c.name << ", upper band, at sample " << n;
             ASSERT_EQ (firstDifference (low, pairedLow), "") << c.name << ", lower band, at sample " << n;
-            crossings += (high.state().sinceCrossing != countedHigh || low.state().sinceCrossing != countedLow) ? 1 : 0;
+            crossings += (! exactlyEqual (high.state().sinceCrossing, countedHigh) || ! exactlyEqual (low.state().sinceCrossing, countedLow)) ? 1 : 0;
             activeSamples += (high.state().active || low.state().active) ? 1 : 0;
         }
         // The signals must have taken both the vector path and the crossings.

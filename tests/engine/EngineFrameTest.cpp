@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/ExactlyEqual.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,13 @@ TEST (EngineFrame, HalfLengthAndRecordCountFollowTheSampleRate)
         engine.prepare (c.sampleRate, 0.4, 1.0);
         EXPECT_EQ (engine.state().halfLength, c.halfLength) << c.sampleRate;
         ASSERT_EQ (static_cast<int> (engine.state().delayLine.size()), 2 * c.halfLength + 1) << c.sampleRate;
-        EXPECT_EQ (engine.state().writeIndex, 0);
+        EXPECT_EQ (engine.state().delayLine.writeIndex(), 0);
         EXPECT_EQ (engine.state().smoothedAmount, 0.4);
         EXPECT_EQ (engine.state().smoothedExpanse, 1.0);
         for (int i = 0; i < 2 * c.halfLength + 1; ++i)
         {
             const DelayRecord r = engine.state().delayLine[i];
-            EXPECT_TRUE (r.left == 0.0f && r.right == 0.0f && r.mid == 0.0 && r.sideHigh == 0.0) << i;
+            EXPECT_TRUE (exactlyEqual (r.left, 0.0f) && exactlyEqual (r.right, 0.0f) && exactlyEqual (r.mid, 0.0) && exactlyEqual (r.sideHigh, 0.0)) << i;
         }
     }
 }
@@ -79,6 +80,16 @@ TEST (EngineFrame, AmountZeroOutputsTheInputDelayedByHalfLength)
                 const float wantR = n >= g ? inR[static_cast<size_t> (n - g)] : 0.0f;
                 ASSERT_EQ (l, wantL) << rate << " frame " << n;
                 ASSERT_EQ (r, wantR) << rate << " frame " << n;
+
+                // The ring of 2G+1 records: the next write comes after this
+                // frame's record, which holds this frame's input.
+                const auto& line = engine.state().delayLine;
+                ASSERT_EQ (line.writeIndex(), (n + 1) % line.size());
+                const DelayRecord newest = line[(line.writeIndex() + line.size() - 1) % line.size()];
+                ASSERT_TRUE (exactlyEqual (newest.left, inL.back()) && exactlyEqual (newest.right, inR.back())) << rate << " frame " << n;
+                const DelayRecord oldest = line[line.writeIndex()];
+                const float oldestL = n >= 2 * g ? inL[static_cast<size_t> (n - 2 * g)] : 0.0f;
+                ASSERT_EQ (oldest.left, oldestL) << rate << " frame " << n;
             }
         }
     }
@@ -118,7 +129,7 @@ TEST (EngineFrame, SecondPrepareDiscardsAllState)
     reused.prepare (48000.0, 0.7, 1.0);
 
     EXPECT_EQ (reused.state().halfLength, fresh.state().halfLength);
-    EXPECT_EQ (reused.state().writeIndex, 0);
+    EXPECT_EQ (reused.state().delayLine.writeIndex(), 0);
     EXPECT_EQ (reused.state().smoothedAmount, 0.7);
     EXPECT_EQ (reused.state().smoothedExpanse, 1.0);
 
@@ -152,7 +163,7 @@ TEST (EngineFrame, AmountFollowsAStepWithEightMillisecondsAndSnapsExpanseNever)
         const double a = engine.state().smoothedAmount;
         if (reachedTimeConstant < 0 && a >= 1.0 - std::exp (-1.0))
             reachedTimeConstant = n;
-        if (snapped < 0 && a == 1.0)
+        if (snapped < 0 && exactlyEqual (a, 1.0))
         {
             snapped = n;
             // Just before the snap the gap was at least 1e-7, and the step

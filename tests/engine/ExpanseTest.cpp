@@ -1,3 +1,4 @@
+#include "engine/ExactlyEqual.h"
 #include "engine/ExpanseKernels.h"
 #include "support/EngineRun.h"
 #include "support/Signals.h"
@@ -98,30 +99,57 @@ TEST (ExpanseKernels, ShapeAndBandEdgesBySampleRate)
     }
 }
 
-TEST (ExpanseKernels, FastSumsMatchTheTapByTapSumsAtEveryCentre)
+TEST (ExpanseKernels, FastAndBlockSumsMatchTheTapByTapSumsAtEveryCentre)
 {
-    // A kernel shorter than one vector step, and lengths that leave different
-    // remainders after the vector steps.
+    // Kernels shorter than one vector step, and lengths that leave different
+    // remainders after the vector steps. The frame-by-frame fast sums may
+    // differ from the tap-by-tap ones only in rounding; the block sums, at
+    // every width this processor runs, must be those of the fast sums to the
+    // bit, for every centre and block length.
     for (const double fs : { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         const int g = std::max (8, static_cast<int> (std::lround (0.001 * fs)));
         const auto hilbert = expanse::makeHilbertKernel (fs, g);
         const auto highPass = expanse::makeHighPassKernel (fs, g);
+        const int records = 2 * g + 1 + Engine::blockFrames;
         DelayLine line;
-        line.allocate (2 * g + 1);
-        const auto noise = signals::noise (1.0, 4 * line.size(), 7);
-        for (int i = 0; i < line.size(); ++i)
+        line.allocate (g, Engine::blockFrames);
+        line.reserve (records - line.size());
+        const auto noise = signals::noise (1.0, 4 * records, 7);
+        for (int i = 0; i < records - line.size(); ++i)
         {
             const auto j = static_cast<size_t> (4 * i);
-            line.write (i, { static_cast<float> (noise[j]), static_cast<float> (noise[j + 1]), noise[j + 2], noise[j + 3] });
+            line.append ({ static_cast<float> (noise[j]), static_cast<float> (noise[j + 1]), noise[j + 2], noise[j + 3] });
         }
-        for (int centre = 0; centre < line.size(); ++centre)
+        const int first = line.newest() - (records - 1) + g, last = line.newest() - g;
+        std::vector<expanse::Sums> fast;
+        for (int centre = first; centre <= last; ++centre)
         {
             const auto a = expanse::sumsReference (line, centre, hilbert.data(), highPass.data(), g);
-            const auto b = expanse::sumsFast (line, centre, hilbert.data(), highPass.data(), g);
-            EXPECT_NEAR (a.highLeft, b.highLeft, 1e-14) << fs << " " << centre;
-            EXPECT_NEAR (a.highRight, b.highRight, 1e-14) << fs << " " << centre;
-            EXPECT_NEAR (a.shiftedMid, b.shiftedMid, 1e-14) << fs << " " << centre;
+            fast.push_back (expanse::sumsFast (line, centre, hilbert.data(), highPass.data(), g));
+            EXPECT_NEAR (a.highLeft, fast.back().highLeft, 1e-14) << fs << " " << centre;
+            EXPECT_NEAR (a.highRight, fast.back().highRight, 1e-14) << fs << " " << centre;
+            EXPECT_NEAR (a.shiftedMid, fast.back().shiftedMid, 1e-14) << fs << " " << centre;
+        }
+        for (const int width : { 2, 4, 8 })
+        {
+            const auto sums = expanse::blockSumsFor (width);
+            if (sums == nullptr)
+                continue;
+            for (const int length : { 1, 3, 8, 13, last - first + 1 })
+            {
+                for (int start = first; start + length <= last + 1; start += std::max (1, length / 2 + 1))
+                {
+                    std::vector<double> l (static_cast<size_t> (length)), r (l), m (l);
+                    sums (line, start, length, hilbert.data(), highPass.data(), g, l.data(), r.data(), m.data());
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const auto& f = fast[static_cast<size_t> (start + i - first)];
+                        const auto j = static_cast<size_t> (i);
+                        ASSERT_TRUE (exactlyEqual (l[j], f.highLeft) && exactlyEqual (r[j], f.highRight) && exactlyEqual (m[j], f.shiftedMid)) << fs << " Hz, width " << width << ", centre " << start + i;
+                    }
+                }
+            }
         }
     }
 }
@@ -201,7 +229,7 @@ TEST (Expanse, DoesNothingWhileAmountTimesExpanseIsAtMostOneInTenMillion)
         const double target = n < 2000 ? 1.0 : 0.0;
         switched.processSample (l1, r1, 1.0, target);
         never.processSample (l2, r2, 1.0, 0.0);
-        const bool equal = l1 == l2 && r1 == r2;
+        const bool equal = exactlyEqual (l1, l2) && exactlyEqual (r1, r2);
         sawDifference = sawDifference || ! equal;
         if (! equal)
             smallestWorkingProduct = std::min (smallestWorkingProduct, switched.state().smoothedAmount * switched.state().smoothedExpanse);

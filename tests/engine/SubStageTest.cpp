@@ -1,6 +1,7 @@
 // The sub's peak follower, its gain reference and its band limiting, measured
 // on the engine running real bass: its state and its output against times,
 // thresholds and responses worked out here from the design.
+#include "engine/ExactlyEqual.h"
 #include "support/EngineRun.h"
 #include "support/Signals.h"
 
@@ -124,7 +125,7 @@ TEST (SubPeakFollower, RetriggersWithinHalfAPercentHoldsTwentySixMillisecondsThe
         for (size_t n = static_cast<size_t> (0.1 * fs); n < bassEnd; ++n)
         {
             const double ratio = std::abs (frames[n].d) / frames[n - 1].peak;
-            if (frames[n].hold == holdFrames (fs))
+            if (exactlyEqual (frames[n].hold, holdFrames (fs)))
             {
                 lowestRetrigger = std::min (lowestRetrigger, ratio);
                 lastRetrigger = n;
@@ -148,10 +149,10 @@ TEST (SubPeakFollower, RetriggersWithinHalfAPercentHoldsTwentySixMillisecondsThe
         // After the bass, the last crest's hold keeps the peak for 26 ms; the
         // first change comes on the frame after the hold has run out.
         for (size_t n = lastRetrigger + 1; n < frames.size(); ++n)
-            if (frames[n].hold == holdFrames (fs))
+            if (exactlyEqual (frames[n].hold, holdFrames (fs)))
                 lastRetrigger = n;
         size_t firstChange = lastRetrigger + 1;
-        while (firstChange < frames.size() && frames[firstChange].peak == frames[lastRetrigger].peak)
+        while (firstChange < frames.size() && exactlyEqual (frames[firstChange].peak, frames[lastRetrigger].peak))
             ++firstChange;
         EXPECT_EQ (firstChange - lastRetrigger, static_cast<size_t> (std::ceil (holdFrames (fs))) + 1) << fs;
 

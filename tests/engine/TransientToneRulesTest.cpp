@@ -3,6 +3,7 @@
 // on trains of attacks and set against the numbers of the design; thresholds
 // are bracketed from both sides by the samples that crossed them and those
 // that did not.
+#include "engine/ExactlyEqual.h"
 #include "engine/TransientTone.h"
 #include "support/Signals.h"
 
@@ -234,7 +235,7 @@ TEST (TransientToneRules, TriggersAndReArmsExactlyAsTheRulesSay)
         EXPECT_GT (reArmed, 20) << c.seed;
         EXPECT_LE (highestIdle, 0.0008) << c.seed;
         EXPECT_GT (lowestFiring, 0.0008) << c.seed;
-        if (c.floor > 0.0 && c.level == 0.0)
+        if (c.floor > 0.0 && c.level <= 0.0)
         {
             EXPECT_GT (onBaseline, 3) << c.seed;
             EXPECT_GT (lowestBaselineRatio, 3.0) << c.seed;
@@ -274,7 +275,7 @@ TEST (TransientToneRules, BurstsRiseForPointFiveFiveCyclesTowardsTanhOfSixteenTi
             const auto &before = s[m - 1].state, &now = s[m].state;
             const double decayed = before.amplitude * decay;
             const bool rising = now.hold > 3.7 * pi;
-            if (! rising || now.amplitude == decayed)
+            if (! rising || exactlyEqual (now.amplitude, decayed))
             {
                 ASSERT_EQ (now.amplitude, decayed) << m;
                 continue;
@@ -319,11 +320,11 @@ TEST (TransientToneRules, ABurstSoundsUntilItsAmplitudeFallsToOneHundredThousand
     double lowestSounding = 1.0, highestSilent = 0.0;
     forEachSample (x, 0.0, fs, [&] (size_t, const TransientToneState& before, const TransientToneState& now, double out)
                    {
-                       if (out != 0.0)
+                       if (! exactlyEqual (out, 0.0))
                            lowestSounding = std::min (lowestSounding, now.amplitude);
                        else
                            highestSilent = std::max (highestSilent, now.amplitude);
-                       silences += out == 0.0 && before.amplitude > 1e-5 ? 1 : 0; });
+                       silences += exactlyEqual (out, 0.0) && before.amplitude > 1e-5 ? 1 : 0; });
     EXPECT_EQ (silences, 5);
     EXPECT_GT (lowestSounding, 1e-5);
     EXPECT_LE (highestSilent, 1e-5);
@@ -340,7 +341,7 @@ TEST (TransientToneRules, ARetriggerKeepsThePhaseWhileTheLastBurstIsAboveThreeTh
                    {
                        if (now.hold <= before.hold)
                            return;
-                       if (now.phase == 0.35 + step)
+                       if (exactlyEqual (now.phase, 0.35 + step))
                            highestRestart = std::max (highestRestart, before.amplitude);
                        else
                            lowestRunOn = std::min (lowestRunOn, before.amplitude); });

@@ -1,13 +1,14 @@
 // The built bundle under the treatment a strict validator gives it: damaged
 // state blocks and automation arriving between blocks, through the VST3 layer.
 #include "host/PluginHost.h"
+#include "support/TestBundle.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::File bundle { QUELOR_VST3_BUNDLE };
+const juce::File bundle { testbundle::bundlePath() };
 
 std::vector<float> valuesOf (juce::AudioProcessor& processor)
 {
@@ -57,7 +58,9 @@ TEST (Vst3Abuse, DamagedStateBlocksKeepParametersInRangeAndTheAudioFinite)
         for (const auto value : valuesOf (instance))
             ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << iteration;
         if (iteration % 20 == 0)
+        {
             ASSERT_TRUE (processesFinitely (instance, 128, iteration));
+        }
         // Put the known state back, so the next damaged block is judged alone.
         instance.setStateInformation (valid.getData(), static_cast<int> (valid.getSize()));
     }

@@ -4,6 +4,8 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include "support/TestBundle.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,7 +19,7 @@ class Module : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handle = dlopen (QUELOR_VST3_BINARY, RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen (testbundle::binaryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (handle, nullptr) << dlerror();
         using Entry = bool (*) (void*);
         auto moduleEntry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry"));

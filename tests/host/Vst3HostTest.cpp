@@ -1,12 +1,13 @@
 // Drives the built bundle through the framework's VST3 hosting, as a DAW would.
 #include "host/PluginHost.h"
+#include "support/TestBundle.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::File bundle { QUELOR_VST3_BUNDLE };
+const juce::File bundle { testbundle::bundlePath() };
 
 host::LoadedPlugin load (double sampleRate = 48000.0, int blockSize = 256, int channels = 2)
 {

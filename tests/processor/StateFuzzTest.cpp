@@ -12,7 +12,7 @@ namespace
 struct Snapshot
 {
     float strength, expanse, bypass;
-    bool operator== (const Snapshot& other) const { return strength == other.strength && expanse == other.expanse && bypass == other.bypass; }
+    bool operator== (const Snapshot& other) const { return juce::exactlyEqual (strength, other.strength) && juce::exactlyEqual (expanse, other.expanse) && juce::exactlyEqual (bypass, other.bypass); }
 };
 
 Snapshot snapshotOf (const ProcessorHarness& harness)
@@ -113,8 +113,8 @@ TEST (StateFuzz, DamagedBlocksNeverCrashNeverLeakBadValuesAndOnlyReadableStatesC
             ASSERT_TRUE (after == before) << "iteration " << iteration;
 
         ASSERT_TRUE (std::isfinite (after.strength) && after.strength >= 0.0f && after.strength <= 100.0f) << after.strength;
-        ASSERT_TRUE (after.expanse == 0.0f || after.expanse == 1.0f) << after.expanse;
-        ASSERT_TRUE (after.bypass == 0.0f || after.bypass == 1.0f) << after.bypass;
+        ASSERT_TRUE (juce::exactlyEqual (after.expanse, 0.0f) || juce::exactlyEqual (after.expanse, 1.0f)) << after.expanse;
+        ASSERT_TRUE (juce::exactlyEqual (after.bypass, 0.0f) || juce::exactlyEqual (after.bypass, 1.0f)) << after.bypass;
 
         if (iteration % 50 == 0)
         {

@@ -124,6 +124,8 @@ TEST (StateReader, EachRuleRefusesWhatItIsThereForAndNothingElse)
         const auto xml = readWithin (c.bytes, std::chrono::seconds (20));
         EXPECT_EQ (xml != nullptr, c.accepted) << c.what;
         if (xml != nullptr)
+        {
             EXPECT_TRUE (xml->hasTagName ("QUELOR")) << c.what;
+        }
     }
 }

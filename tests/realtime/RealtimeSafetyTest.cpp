@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 // Kept out of the optimiser's reach, so the allocation below really happens.
@@ -32,36 +34,48 @@ TEST (AudioThreadGuard, SeesAllocationsAndLocks)
 
 TEST (RealtimeSafety, BlocksWithAutomationBypassAndBothLayoutsNeitherAllocateNorLock)
 {
-    for (const int channels : { 2, 1 })
+    // At every vector width of the expanse sums this processor runs, at a
+    // high and a common rate, with blocks of the announced size and longer
+    // ones than the host announced (which the engine takes in pieces).
+    for (const int width : { 2, 4, 8 })
     {
-        SCOPED_TRACE (channels == 2 ? "stereo" : "mono");
-        ProcessorHarness harness (channels, 48000.0, 512);
-        auto& parameters = harness.processor.parameters;
-        auto* strength = parameters.getParameter (parameterIds::strength);
-        auto* expanse = parameters.getParameter (parameterIds::expanse);
-        auto* bypass = parameters.getParameter (parameterIds::bypass);
-        auto buffer = testsignals::noise (channels, 512, 1);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-
-        int allocations = 0, locks = 0;
-        {
-            AudioThreadGuard guard;
-            for (int block = 0; block < 400; ++block)
+        if (! quelor::expanse::forceWidth (width))
+            continue;
+        for (const double sampleRate : { 48000.0, 192000.0 })
+            for (const int channels : { 2, 1 })
             {
-                // Hosts deliver automation on the audio thread, between or inside blocks.
-                strength->setValue (random.nextFloat());
-                expanse->setValue (block % 40 < 20 ? 1.0f : 0.0f);
-                bypass->setValue (block % 100 > 90 ? 1.0f : 0.0f);
-                if (block % 3 == 0)
-                    harness.processor.processBlockBypassed (buffer, midi);
-                else
-                    harness.processor.processBlock (buffer, midi);
+                SCOPED_TRACE ("width " + std::to_string (width) + ", " + std::to_string (static_cast<int> (sampleRate)) + " Hz, " + (channels == 2 ? "stereo" : "mono"));
+                ProcessorHarness harness (channels, sampleRate, 512);
+                auto& parameters = harness.processor.parameters;
+                auto* strength = parameters.getParameter (parameterIds::strength);
+                auto* expanse = parameters.getParameter (parameterIds::expanse);
+                auto* bypass = parameters.getParameter (parameterIds::bypass);
+                auto buffer = testsignals::noise (channels, 8192, 1);
+                juce::MidiBuffer midi;
+                juce::Random random (7);
+                const int lengths[] = { 512, 1, 0, 4096, 8192, 333 };
+
+                int allocations = 0, locks = 0;
+                {
+                    AudioThreadGuard guard;
+                    for (int block = 0; block < 120; ++block)
+                    {
+                        // Hosts deliver automation on the audio thread, between or inside blocks.
+                        strength->setValue (random.nextFloat());
+                        expanse->setValue (block % 40 < 20 ? 1.0f : 0.0f);
+                        bypass->setValue (block % 100 > 90 ? 1.0f : 0.0f);
+                        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), channels, 0, lengths[block % 6]);
+                        if (block % 3 == 0)
+                            harness.processor.processBlockBypassed (part, midi);
+                        else
+                            harness.processor.processBlock (part, midi);
+                    }
+                    allocations = guard.allocationCount();
+                    locks = guard.lockCount();
+                }
+                EXPECT_EQ (allocations, 0);
+                EXPECT_EQ (locks, 0);
             }
-            allocations = guard.allocationCount();
-            locks = guard.lockCount();
-        }
-        EXPECT_EQ (allocations, 0);
-        EXPECT_EQ (locks, 0);
     }
+    quelor::expanse::forceWidth (0);
 }

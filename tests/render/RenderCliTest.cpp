@@ -1,9 +1,13 @@
 // quelor-render end to end: the real executable on small generated files.
 #include "AudioFiles.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestSignals.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -16,19 +20,21 @@ struct CliResult
 class RenderCli : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("quelor-render-test");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    CliResult run (juce::StringArray args) const
+    // Runs the tool; with fileSizeLimit (bytes) it runs under that limit on
+    // the files it writes, as a full disk would stop it.
+    CliResult run (juce::StringArray args, rlim_t fileSizeLimit = RLIM_INFINITY) const
     {
         args.insert (0, QUELOR_RENDER_EXECUTABLE);
         juce::ChildProcess process;
-        EXPECT_TRUE (process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        rlimit previous {};
+        EXPECT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+        auto limited = previous;
+        limited.rlim_cur = std::min (fileSizeLimit, previous.rlim_max);
+        // The child inherits the limit when it starts; this process writes nothing meanwhile.
+        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+        const bool started = process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &previous), 0);
+        EXPECT_TRUE (started);
         const auto output = process.readAllProcessOutput();
         EXPECT_TRUE (process.waitForProcessToFinish (60000));
         return { static_cast<int> (process.getExitCode()), output };
@@ -42,15 +48,29 @@ protected:
         return file;
     }
 
-    juce::StringArray filesInFolder() const
+    // Every name in the folder, hidden ones included.
+    static juce::StringArray filesIn (const juce::File& directory)
     {
         juce::StringArray names;
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
             names.add (entry.getFile().getFileName());
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFiles))
+        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, ".*", juce::File::findFiles))
             names.add (entry.getFile().getFileName());
         names.sort (false);
         return names;
+    }
+
+    juce::StringArray filesInFolder() const { return filesIn (folder); }
+
+    // The format and bit depth a file was written with, as a reader finds them.
+    static std::pair<juce::String, unsigned int> formatOf (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            return {};
+        return { reader->getFormatName(), reader->bitsPerSample };
     }
 
     AudioFile read (const juce::File& file) const
@@ -61,7 +81,8 @@ protected:
         return audio ? *audio : AudioFile {};
     }
 
-    juce::File folder;
+    TemporaryFolder scratch { "quelor-render-test" };
+    const juce::File folder = scratch.folder;
 };
 
 juce::AudioBuffer<float> impulse (int channels, int length, int at)
@@ -72,6 +93,87 @@ juce::AudioBuffer<float> impulse (int channels, int length, int at)
         buffer.setSample (ch, at, 0.5f);
     return buffer;
 }
+
+juce::StringArray linesOf (const juce::String& output)
+{
+    return juce::StringArray::fromLines (output.trimEnd());
+}
+
+// Largest difference between two buffers over the frames of the first; any
+// difference in shape counts as infinitely large.
+float largestDifference (const juce::AudioBuffer<float>& expected, const juce::AudioBuffer<float>& actual)
+{
+    if (expected.getNumChannels() != actual.getNumChannels() || expected.getNumSamples() != actual.getNumSamples())
+        return std::numeric_limits<float>::infinity();
+    float worst = 0.0f;
+    for (int ch = 0; ch < expected.getNumChannels(); ++ch)
+        worst = std::max (worst, testsignals::maxDelayedDifference (expected, actual, ch, 0));
+    return worst;
+}
+
+juce::AudioBuffer<float> firstFrames (const juce::AudioBuffer<float>& samples, int frames)
+{
+    juce::AudioBuffer<float> part (samples.getNumChannels(), frames);
+    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+        part.copyFrom (ch, 0, samples, ch, 0, frames);
+    return part;
+}
+
+// The file's bytes, to damage them as an interrupted copy or a crashed recorder would.
+struct FileBytes
+{
+    explicit FileBytes (const juce::File& file) { file.loadFileAsData (bytes); }
+
+    // Where the first occurrence of a chunk name starts.
+    size_t find (const char* tag) const
+    {
+        const auto* data = static_cast<const char*> (bytes.getData());
+        for (size_t i = 12; i + 4 <= bytes.getSize(); ++i)
+            if (std::memcmp (data + i, tag, 4) == 0)
+                return i;
+        ADD_FAILURE() << "no " << tag << " chunk";
+        return 0;
+    }
+
+    void putLittleEndian (size_t at, juce::uint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            static_cast<juce::uint8*> (bytes.getData())[at + static_cast<size_t> (i)] = static_cast<juce::uint8> (value >> (8 * i));
+    }
+
+    void append (std::initializer_list<juce::uint8> more)
+    {
+        for (const auto byte : more)
+            bytes.append (&byte, 1);
+    }
+
+    // The first `length` bytes (a count of any integer type) as the given file.
+    template <typename Length>
+    juce::File saveAs (const juce::File& file, Length length) const
+    {
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), std::min (static_cast<size_t> (length), bytes.getSize())));
+        return file;
+    }
+
+    // Where a FLAC file's first audio frame starts: after "fLaC" and the
+    // metadata blocks (a flag for the last one, a type and a 24-bit length).
+    size_t flacAudioStart() const
+    {
+        const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+        for (size_t at = 4; at + 4 <= bytes.getSize();)
+        {
+            const size_t length = (size_t (data[at + 1]) << 16) | (size_t (data[at + 2]) << 8) | data[at + 3];
+            const bool last = (data[at] & 0x80) != 0;
+            at += 4 + length;
+            if (last)
+                return at;
+        }
+        ADD_FAILURE() << "no FLAC audio";
+        return 0;
+    }
+
+    juce::MemoryBlock bytes;
+};
 }
 
 TEST_F (RenderCli, CompensatesTheLatencyForMonoAndStereoAtAnyRate)
@@ -124,6 +226,10 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
     const auto existing = write ("exists.wav", testsignals::noise (2, 100, 3));
     const auto notAudio = folder.getChildFile ("text.wav");
     notAudio.replaceWithText ("this is not audio");
+    const auto folderNamedLikeAFile = folder.getChildFile ("folder.wav");
+    ASSERT_TRUE (folderNamedLikeAFile.createDirectory());
+    const auto linkToExisting = folder.getChildFile ("link.wav");
+    ASSERT_TRUE (existing.createSymbolicLink (linkToExisting, false));
     const auto before = filesInFolder();
 
     struct Case
@@ -138,9 +244,13 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         { "missing input", { folder.getChildFile ("none.wav").getFullPathName(), out }, 1 },
         { "unreadable input", { notAudio.getFullPathName(), out }, 1 },
         { "output is the input", { in, in, "--force" }, 1 },
+        { "input is a link to the output", { linkToExisting.getFullPathName(), existing.getFullPathName(), "--force" }, 1 },
         { "output exists", { in, existing.getFullPathName() }, 1 },
+        { "output is a folder", { in, folderNamedLikeAFile.getFullPathName(), "--force" }, 1 },
         { "unsupported output format", { in, folder.getChildFile ("out.mp3").getFullPathName() }, 1 },
         { "32-bit AIFF", { in, folder.getChildFile ("out.aiff").getFullPathName(), "--bit-depth", "32" }, 1 },
+        { "32-bit FLAC", { in, folder.getChildFile ("out.flac").getFullPathName(), "--bit-depth", "32" }, 1 },
+        { "two inputs, one output name", { "--out-dir", folder.getChildFile ("batch").getFullPathName(), in, folder.getChildFile ("sub/in.wav").getFullPathName() }, 1 },
         { "too many channels", { surround.getFullPathName(), out }, 1 },
         { "bundle does not load", { in, out, "--plugin", folder.getChildFile ("Nothing.vst3").getFullPathName() }, 1 },
         { "not a bundle", { in, out, "--plugin", notAudio.getFullPathName() }, 1 },
@@ -152,6 +262,10 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         { "bit depth", { in, out, "--bit-depth", "20" }, 2 },
         { "missing value", { in, out, "--strength" }, 2 },
         { "no output", { in }, 2 },
+        { "format without a batch", { in, out, "--format", "wav" }, 2 },
+        { "unknown format", { "--out-dir", folder.getFullPathName(), in, "--format", "mp3" }, 2 },
+        { "no jobs", { "--out-dir", folder.getFullPathName(), in, "--jobs", "0" }, 2 },
+        { "batch without inputs", { "--out-dir", folder.getFullPathName() }, 2 },
     };
 
     for (const auto& c : cases)
@@ -181,8 +295,251 @@ TEST_F (RenderCli, ForceReplacesAnExistingOutputAndHelpIsComplete)
 
     const auto help = run ({ "--help" });
     EXPECT_EQ (help.exitCode, 0);
-    for (const auto* option : { "--plugin", "--strength", "--expanse", "--bypass", "--block", "--bit-depth", "--force", "--keep-tail", "--snapshot", "--width" })
+    for (const auto* option : { "--plugin", "--strength", "--expanse", "--bypass", "--block", "--bit-depth", "--force", "--keep-tail", "--snapshot", "--width", "--salvage", "--out-dir", "--format", "--jobs", ".flac", "FLAC" })
         EXPECT_TRUE (help.output.contains (option)) << option;
+}
+
+TEST_F (RenderCli, WritesEachFormatAtItsBitDepthWithThePlugInsSamples)
+{
+    const auto input = write ("in.wav", testsignals::noise (2, 6000, 6, 0.25f));
+    const juce::StringArray settings { "--strength", "60", "--expanse", "on" };
+    const auto reference = folder.getChildFile ("reference.wav");
+    auto args = settings;
+    args.addArray ({ input.getFullPathName(), reference.getFullPathName(), "--bit-depth", "32" });
+    ASSERT_EQ (run (args).exitCode, 0);
+    const auto produced = read (reference).samples;
+
+    struct Case
+    {
+        const char* name;
+        int bits;
+        const char* format;
+    };
+    for (const auto& c : { Case { "16.wav", 16, "WAV file" }, Case { "24.wav", 24, "WAV file" }, Case { "32.wav", 32, "WAV file" }, Case { "16.aif", 16, "AIFF file" }, Case { "24.aiff", 24, "AIFF file" }, Case { "16.flac", 16, "FLAC file" }, Case { "24.flac", 24, "FLAC file" } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto output = folder.getChildFile (c.name);
+        args = settings;
+        args.addArray ({ input.getFullPathName(), output.getFullPathName(), "--bit-depth", juce::String (c.bits) });
+        const auto result = run (args);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (formatOf (output), std::make_pair (juce::String (c.format), static_cast<unsigned int> (c.bits)));
+        // Integer formats round to their step; floating point keeps every sample.
+        const float step = c.bits == 32 ? 0.0f : std::ldexp (1.0f, 1 - c.bits);
+        EXPECT_LE (largestDifference (produced, read (output).samples), step);
+    }
+}
+
+TEST_F (RenderCli, TheLastInputFrameSurvivesAndTheTailFollowsTheRate)
+{
+    constexpr int length = 3000;
+    for (const double sampleRate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        const auto input = write ("last.wav", impulse (2, length, length - 1), sampleRate);
+        const auto output = folder.getChildFile ("out.wav");
+        const int tailFrames = static_cast<int> (sampleRate / 4); // the plug-in's tail is a quarter of a second
+        for (const int tail : { 0, tailFrames })
+        {
+            auto args = juce::StringArray { input.getFullPathName(), output.getFullPathName(), "--strength", "0", "--force" };
+            if (tail > 0)
+                args.add ("--keep-tail");
+            ASSERT_EQ (run (args).exitCode, 0);
+            const auto rendered = read (output).samples;
+            ASSERT_EQ (rendered.getNumSamples(), length + tail);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_EQ (rendered.getSample (ch, length - 1), 0.5f);
+                EXPECT_EQ (rendered.getMagnitude (ch, 0, length - 1), 0.0f);
+            }
+        }
+    }
+}
+
+TEST_F (RenderCli, RefusesDamagedFilesUnlessSalvagedAndRendersOnlyWhatIsThere)
+{
+    constexpr int frames = 9600; // 0.2 s at 48 kHz
+    const auto wav = write ("whole.wav", testsignals::noise (2, frames, 7), 48000.0, 24);
+    const auto aiff = write ("whole.aiff", testsignals::noise (2, frames, 8), 44100.0, 16);
+    const auto wavBytes = FileBytes (wav);
+    const auto wavAudio = wavBytes.find ("data") + 8;
+    const auto aiffAudio = FileBytes (aiff).find ("SSND") + 16;
+
+    // Two FLAC files of the same signal, one cut short at a frame boundary: the
+    // longer one cut there is an interrupted copy holding exactly the shorter's frames.
+    constexpr int flacWhole = 12 * 4096, flacPresent = 9 * 4096;
+    const auto flacSignal = testsignals::noise (2, flacWhole, 9);
+    const auto flac = write ("whole.flac", flacSignal, 48000.0, 16);
+    const auto flacShort = write ("short.flac", firstFrames (flacSignal, flacPresent), 48000.0, 16);
+    const FileBytes longFlac (flac), shortFlac (flacShort);
+    const auto flacCut = shortFlac.bytes.getSize();
+    ASSERT_EQ (longFlac.flacAudioStart(), shortFlac.flacAudioStart());
+    ASSERT_EQ (std::memcmp (static_cast<const char*> (longFlac.bytes.getData()) + shortFlac.flacAudioStart(),
+                            static_cast<const char*> (shortFlac.bytes.getData()) + shortFlac.flacAudioStart(),
+                            flacCut - shortFlac.flacAudioStart()),
+               0);
+
+    auto sizeZero = wavBytes, sizeUnknown = wavBytes, emptyWithChunk = wavBytes, chunkAfterAudio = wavBytes;
+    chunkAfterAudio.append ({ 'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O' });
+    sizeZero.putLittleEndian (wavAudio - 4, 0);
+    sizeUnknown.putLittleEndian (wavAudio - 4, 0xffffffff);
+    emptyWithChunk.putLittleEndian (wavAudio - 4, 0);
+    emptyWithChunk.bytes.setSize (wavAudio);
+    emptyWithChunk.append ({ 'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O' });
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        const char* declared; // what the one line must say, worked out from the bytes
+        const char* present;
+        int presentFrames;
+        const juce::File& whole;
+    };
+    const Case cases[] = {
+        { "WAV cut by one byte", wavBytes.saveAs (folder.getChildFile ("byte.wav"), wav.getSize() - 1), "0.20 s (9,600 frames)", "0.20 s (9,599 frames)", frames - 1, wav },
+        { "WAV cut in half, inside a frame", wavBytes.saveAs (folder.getChildFile ("half.wav"), wavAudio + frames * 3 + 3), "0.20 s (9,600 frames)", "0.10 s (4,800 frames)", frames / 2, wav },
+        { "WAV cut to its header", wavBytes.saveAs (folder.getChildFile ("header.wav"), wavAudio), "0.20 s (9,600 frames)", "0.00 s (0 frames)", 0, wav },
+        { "WAV data size 0", sizeZero.saveAs (folder.getChildFile ("zero.wav"), wav.getSize()), "0.00 s (0 frames)", "0.20 s (9,600 frames)", frames, wav },
+        { "WAV data size 0xffffffff", sizeUnknown.saveAs (folder.getChildFile ("ffff.wav"), wav.getSize()), "14913.08 s (715,827,882 frames)", "0.20 s (9,600 frames)", frames, wav },
+        { "AIFF cut in half", FileBytes (aiff).saveAs (folder.getChildFile ("half.aiff"), aiffAudio + frames * 2), "0.22 s (9,600 frames)", "0.11 s (4,800 frames)", frames / 2, aiff },
+        { "FLAC cut inside a frame", longFlac.saveAs (folder.getChildFile ("cut.flac"), flacCut + 100), "1.02 s (49,152 frames)", "0.77 s (36,864 frames)", flacPresent, flac },
+        { "whole WAV with a chunk after its audio", chunkAfterAudio.saveAs (folder.getChildFile ("list.wav"), chunkAfterAudio.bytes.getSize()), nullptr, nullptr, frames, wav },
+        { "empty WAV with a chunk behind its data", emptyWithChunk.saveAs (folder.getChildFile ("empty.wav"), emptyWithChunk.bytes.getSize()), nullptr, nullptr, 0, wav },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto output = folder.getChildFile ("out.wav");
+        const auto before = filesInFolder();
+        const juce::StringArray args { c.file.getFullPathName(), output.getFullPathName(), "--strength", "0", "--bit-depth", "32" };
+
+        const auto strict = run (args);
+        if (c.declared != nullptr)
+        {
+            EXPECT_EQ (strict.exitCode, 1);
+            ASSERT_EQ (linesOf (strict.output).size(), 1) << strict.output;
+            for (const auto& part : { c.file.getFullPathName(), juce::String ("declares ") + c.declared, juce::String ("holds ") + c.present })
+                EXPECT_TRUE (strict.output.contains (part)) << strict.output << "\nmissing: " << part;
+            EXPECT_EQ (filesInFolder(), before);
+        }
+        else
+        {
+            EXPECT_EQ (strict.exitCode, 0) << strict.output;
+            EXPECT_EQ (read (output).samples.getNumSamples(), c.presentFrames);
+            output.deleteFile();
+        }
+
+        auto salvageArgs = args;
+        salvageArgs.add ("--salvage");
+        const auto salvaged = run (salvageArgs);
+        ASSERT_EQ (salvaged.exitCode, 0) << salvaged.output;
+        const auto lines = linesOf (salvaged.output);
+        ASSERT_EQ (lines.size(), c.declared != nullptr ? 2 : 1) << salvaged.output;
+        if (c.declared != nullptr)
+        {
+            EXPECT_TRUE (lines[0].startsWith ("quelor-render: warning: ")) << lines[0];
+            EXPECT_TRUE (lines[0].contains (juce::String ("declares ") + c.declared) && lines[0].contains (juce::String ("holds ") + c.present)) << lines[0];
+        }
+        // Exactly the frames that are there, as they are there.
+        EXPECT_EQ (largestDifference (firstFrames (read (c.whole).samples, c.presentFrames), read (output).samples), 0.0f);
+        output.deleteFile();
+    }
+}
+
+TEST_F (RenderCli, AWriteStoppedByAFileSizeLimitLeavesNothingBehind)
+{
+    const auto input = write ("in.wav", testsignals::noise (2, 48000, 10));
+    const auto existing = write ("out.wav", testsignals::noise (2, 100, 11));
+    juce::MemoryBlock existingBytes;
+    existing.loadFileAsData (existingBytes);
+    const auto before = filesInFolder();
+
+    // 288,000 bytes of audio against a limit of 100,000.
+    const auto result = run ({ input.getFullPathName(), existing.getFullPathName(), "--force" }, 100000);
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_EQ (linesOf (result.output), juce::StringArray ("quelor-render: cannot write " + existing.getFullPathName() + ": File too large"));
+    EXPECT_EQ (filesInFolder(), before);
+    juce::MemoryBlock after;
+    existing.loadFileAsData (after);
+    EXPECT_EQ (after, existingBytes);
+}
+
+TEST_F (RenderCli, NonFiniteInputIsCountedAndSilencedAndLeftOutOfThePeak)
+{
+    auto samples = testsignals::noise (2, 4800, 12, 0.25f);
+    const float finitePeak = std::max (samples.getMagnitude (0, 0, 4800), samples.getMagnitude (1, 0, 4800));
+    auto expected = samples;
+    // 700 NaN, 700 infinite and 13 negative infinite samples: 1,413.
+    for (int i = 0; i < 1413; ++i)
+    {
+        const int ch = i % 2, at = 3 * i;
+        samples.setSample (ch, at, i < 700 ? std::numeric_limits<float>::quiet_NaN() : (i < 1400 ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity());
+        expected.setSample (ch, at, 0.0f);
+    }
+    const auto input = write ("nan.wav", samples);
+    const auto output = folder.getChildFile ("out.wav");
+    const auto result = run ({ input.getFullPathName(), output.getFullPathName(), "--strength", "0", "--bit-depth", "32" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto lines = linesOf (result.output);
+    ASSERT_EQ (lines.size(), 2) << result.output;
+    EXPECT_EQ (lines[0], "quelor-render: warning: 1,413 NaN or infinite input samples were treated as silence");
+    EXPECT_TRUE (lines[1].contains ("peak in " + juce::String (20.0f * std::log10 (finitePeak), 1) + " dBFS")) << lines[1];
+    EXPECT_LE (largestDifference (expected, read (output).samples), 1e-6f);
+}
+
+TEST_F (RenderCli, BatchRendersEachFileAsASingleRenderWouldAndGoesOnPastAFailure)
+{
+    const auto inputs = folder.getChildFile ("in");
+    ASSERT_TRUE (inputs.createDirectory());
+    juce::Array<juce::File> files {
+        write ("in/a.wav", testsignals::noise (2, 7000, 13)),
+        write ("in/b.aiff", testsignals::noise (1, 5000, 14), 44100.0, 24),
+        write ("in/d.flac", testsignals::noise (2, 6000, 15), 96000.0, 24),
+    };
+    const auto whole = write ("in/c.wav", testsignals::noise (2, 8000, 16), 48000.0, 24);
+    const auto damaged = FileBytes (whole).saveAs (whole, static_cast<size_t> (whole.getSize() / 2));
+    files.insert (2, damaged);
+
+    const juce::StringArray settings { "--strength", "70", "--expanse", "on", "--block", "100", "--bit-depth", "16", "--keep-tail" };
+    const auto outDir = folder.getChildFile ("out");
+    auto args = juce::StringArray { "--out-dir", outDir.getFullPathName(), "--jobs", "2" };
+    args.addArray (settings);
+    for (const auto& file : files)
+        args.add (file.getFullPathName());
+    const auto batch = run (args);
+    EXPECT_EQ (batch.exitCode, 1) << batch.output;
+    EXPECT_EQ (filesIn (outDir), juce::StringArray ({ "a.wav", "b.aiff", "d.flac" }));
+
+    const auto lines = linesOf (batch.output);
+    ASSERT_FALSE (lines.isEmpty());
+    EXPECT_TRUE (lines[lines.size() - 1].startsWith ("quelor-render: 4 files: 3 rendered, 1 failed")) << batch.output;
+    EXPECT_TRUE (lines.contains ("quelor-render: failed: " + damaged.getFullPathName())) << batch.output;
+    EXPECT_TRUE (batch.output.contains ("quelor-render: c.wav: " + damaged.getFullPathName() + " is cut short")) << batch.output;
+
+    const auto single = folder.getChildFile ("single");
+    ASSERT_TRUE (single.createDirectory());
+    for (const auto& name : { "a.wav", "b.aiff", "d.flac" })
+    {
+        SCOPED_TRACE (name);
+        const auto reference = single.getChildFile (name);
+        args = settings;
+        args.addArray ({ inputs.getChildFile (name).getFullPathName(), reference.getFullPathName() });
+        ASSERT_EQ (run (args).exitCode, 0);
+        EXPECT_EQ (formatOf (outDir.getChildFile (name)), formatOf (reference));
+        EXPECT_EQ (largestDifference (read (reference).samples, read (outDir.getChildFile (name)).samples), 0.0f);
+    }
+
+    // Another format, and the damaged file salvaged: its half is what there is.
+    const auto flacDir = folder.getChildFile ("flac");
+    ASSERT_TRUE (flacDir.createDirectory());
+    ASSERT_TRUE (flacDir.getChildFile ("a.flac").replaceWithText ("an older render"));
+    const auto salvaged = run ({ "--out-dir", flacDir.getFullPathName(), "--format", "flac", "--salvage", "--force", "--jobs", "1", files[0].getFullPathName(), damaged.getFullPathName() });
+    EXPECT_EQ (salvaged.exitCode, 0) << salvaged.output;
+    EXPECT_EQ (filesIn (flacDir), juce::StringArray ({ "a.flac", "c.flac" }));
+    EXPECT_EQ (read (flacDir.getChildFile ("a.flac")).samples.getNumSamples(), 7000);
+    EXPECT_EQ (read (flacDir.getChildFile ("c.flac")).samples.getNumSamples(), (damaged.getSize() - static_cast<juce::int64> (FileBytes (damaged).find ("data")) - 8) / 6);
 }
 
 TEST_F (RenderCli, SnapshotShowsTheEditorOpenedThroughTheHostInterface)

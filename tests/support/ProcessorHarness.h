@@ -17,8 +17,8 @@ struct HarnessSettings
 // and block-by-block processing of a longer buffer.
 struct ProcessorHarness
 {
-    explicit ProcessorHarness (int channels = 2, double sampleRate = 48000.0, int blockSize = 512, HarnessSettings settings = {})
-        : blockSize (blockSize)
+    explicit ProcessorHarness (int channels = 2, double sampleRate = 48000.0, int blockSizeToUse = 512, HarnessSettings settings = {})
+        : blockSize (blockSizeToUse)
     {
         set (parameterIds::strength, settings.strength);
         set (parameterIds::expanse, settings.expanse ? 1.0f : 0.0f);

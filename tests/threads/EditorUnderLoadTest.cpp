@@ -106,7 +106,7 @@ TEST (EditorUnderLoad, StateRestoredFromABackgroundThreadReachesTheOpenEditor)
     {
         if (auto* slider = dynamic_cast<juce::Slider*> (&component))
         {
-            if (slider->getMaximum() == 100.0)
+            if (juce::exactlyEqual (slider->getMaximum(), 100.0))
             {
                 EXPECT_NEAR (slider->getValue(), 87.5, 1e-3);
                 sawStrength = true;

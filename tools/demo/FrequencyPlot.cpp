@@ -13,7 +13,7 @@ juce::String frequencyText (double hz)
     if (hz < 1000.0)
         return juce::String (juce::roundToInt (hz));
     const double kilo = hz / 1000.0;
-    return (kilo == std::floor (kilo) ? juce::String (juce::roundToInt (kilo)) : juce::String (kilo, 1)) + "k";
+    return (juce::exactlyEqual (kilo, std::floor (kilo)) ? juce::String (juce::roundToInt (kilo)) : juce::String (kilo, 1)) + "k";
 }
 }
 

@@ -73,8 +73,11 @@ int makePlots (const juce::File& folder)
         { "strength-100.wav", "Strength 100", 0xffff6a1a },
     };
 
-    FrequencyPlot spectrum { "Level by frequency: the octave-down sub signal", "level (dB, 0 = full-scale sine)" };
-    FrequencyPlot width { "Stereo width by frequency: side level relative to mid", "side / mid (dB)" };
+    FrequencyPlot spectrum, width;
+    spectrum.title = "Level by frequency: the octave-down sub signal";
+    spectrum.yLabel = "level (dB, 0 = full-scale sine)";
+    width.title = "Stereo width by frequency: side level relative to mid";
+    width.yLabel = "side / mid (dB)";
     spectrum.lowValue = -100.0;
     spectrum.highValue = 0.0;
     width.lowValue = -40.0;

@@ -1,20 +1,53 @@
 #include "AudioFiles.h"
 
+#include "AudioExtent.h"
 #include "SafeFileWrite.h"
 
 namespace
 {
-std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+struct OutputFormat
+{
+    std::unique_ptr<juce::AudioFormat> format;
+    int quality = 0; // the writer's quality option: FLAC's compression level
+};
+
+OutputFormat formatFor (const juce::File& file)
 {
     if (file.hasFileExtension ("wav"))
-        return std::make_unique<juce::WavAudioFormat>();
+        return { std::make_unique<juce::WavAudioFormat>() };
     if (file.hasFileExtension ("aif;aiff"))
-        return std::make_unique<juce::AiffAudioFormat>();
-    return nullptr;
+        return { std::make_unique<juce::AiffAudioFormat>() };
+    if (file.hasFileExtension ("flac"))
+        return { std::make_unique<juce::FlacAudioFormat>(), 5 };
+    return {};
+}
+
+// Lends a stream to a writer, which deletes what it is given.
+class BorrowedStream final : public juce::OutputStream
+{
+public:
+    explicit BorrowedStream (juce::OutputStream& streamToUse)
+        : stream (streamToUse) {}
+    void flush() override { stream.flush(); }
+    bool setPosition (juce::int64 position) override { return stream.setPosition (position); }
+    juce::int64 getPosition() override { return stream.getPosition(); }
+    bool write (const void* data, size_t size) override { return stream.write (data, size); }
+
+private:
+    juce::OutputStream& stream;
+};
+
+// What is wrong with a file's length, for the one line that says so.
+juce::String describeDamage (const juce::File& file, const AudioExtent& extent, double sampleRate)
+{
+    const auto present = describeFrames (extent.presentFrames, sampleRate);
+    if (extent.presentFrames < extent.declaredFrames)
+        return file.getFullPathName() + " is cut short: its header declares " + describeFrames (extent.declaredFrames, sampleRate) + " but the file holds " + present;
+    return file.getFullPathName() + " has an unfinished header: it declares " + describeFrames (extent.declaredFrames, sampleRate) + " but the file holds " + present;
 }
 }
 
-std::optional<AudioFile> readAudioFile (const juce::File& file, juce::String& error)
+std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
 {
     if (! file.existsAsFile())
     {
@@ -27,9 +60,23 @@ std::optional<AudioFile> readAudioFile (const juce::File& file, juce::String& er
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
     {
-        error = "cannot read " + file.getFullPathName() + ": not a WAV or AIFF file, or unreadable";
+        error = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF or FLAC file, or unreadable";
         return std::nullopt;
     }
+
+    const auto extent = measureExtent (file, *reader);
+    if (extent.isDamaged())
+    {
+        const auto damage = describeDamage (file, extent, reader->sampleRate);
+        if (! salvage)
+        {
+            error = damage + "; --salvage renders what is there";
+            return std::nullopt;
+        }
+        warning = damage + "; rendering what is there";
+    }
+    // The reader must not go past the audio that is there, nor fill in silence for what is not.
+    reader->lengthInSamples = extent.presentFrames;
     if (reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
     {
         error = "input too long: " + file.getFullPathName();
@@ -47,13 +94,24 @@ std::optional<AudioFile> readAudioFile (const juce::File& file, juce::String& er
     return audio;
 }
 
+std::optional<AudioFile> readAudioFile (const juce::File& file, juce::String& error)
+{
+    juce::String ignored;
+    return readAudioFile (file, false, error, ignored);
+}
+
+juce::StringArray writableExtensions()
+{
+    return { "wav", "aif", "aiff", "flac" };
+}
+
 juce::String whyNotWritable (const juce::File& file, int bitDepth)
 {
-    const auto format = formatFor (file);
-    if (format == nullptr)
-        return "unsupported output format: " + file.getFileName() + " (use .wav, .aif or .aiff)";
-    if (! format->getPossibleBitDepths().contains (bitDepth))
-        return format->getFormatName() + " cannot hold " + juce::String (bitDepth) + "-bit samples (32-bit float needs .wav)";
+    const auto output = formatFor (file);
+    if (output.format == nullptr)
+        return "unsupported output format: " + file.getFileName() + " (use .wav, .aif, .aiff or .flac)";
+    if (! output.format->getPossibleBitDepths().contains (bitDepth))
+        return output.format->getFormatName() + " cannot hold " + juce::String (bitDepth) + "-bit samples (32-bit float needs .wav)";
     return {};
 }
 
@@ -61,22 +119,31 @@ bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio
 {
     if (error = whyNotWritable (destination, bitDepth); error.isNotEmpty())
         return false;
-    auto format = formatFor (destination);
+    const auto output = formatFor (destination);
 
-    const auto write = [&] (std::unique_ptr<juce::FileOutputStream> stream)
+    const auto write = [&] (juce::OutputStream& stream)
     {
-        const auto file = stream->getFile();
-        {
-            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()), bitDepth, {}, 0));
-            if (writer == nullptr)
-                return false;
-            stream.release(); // the writer owns it now
-            if (! writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()))
-                return false;
-        }
-        // The writers finish their headers when destroyed; a full disk shows as a short file.
-        const auto dataBytes = static_cast<juce::int64> (audio.samples.getNumSamples()) * audio.samples.getNumChannels() * (bitDepth / 8);
-        return file.getSize() >= dataBytes;
+        // The writers finish their headers when destroyed, so the stream's own
+        // record of failed writes is what tells whether all went in.
+        auto borrowed = std::make_unique<BorrowedStream> (stream);
+        std::unique_ptr<juce::AudioFormatWriter> writer (output.format->createWriterFor (borrowed.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()), bitDepth, {}, output.quality));
+        if (writer == nullptr)
+            return false;
+        borrowed.release(); // the writer owns it now
+        return writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples());
     };
     return writeThroughTemporary (destination, write, error);
+}
+
+juce::String describeFrames (juce::int64 frames, double sampleRate)
+{
+    return juce::String (static_cast<double> (frames) / sampleRate, 2) + " s (" + withThousands (frames) + (frames == 1 ? " frame)" : " frames)");
+}
+
+juce::String withThousands (juce::int64 count)
+{
+    auto digits = juce::String (std::abs (count));
+    for (int at = digits.length() - 3; at > 0; at -= 3)
+        digits = digits.substring (0, at) + "," + digits.substring (at);
+    return count < 0 ? "-" + digits : digits;
 }

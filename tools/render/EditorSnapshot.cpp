@@ -2,6 +2,8 @@
 
 #include "SafeFileWrite.h"
 
+#include <cstring>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -38,9 +40,21 @@ juce::Image grabWindow (::Window window, int width, int height)
     XCloseDisplay (display);
     return image;
 }
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
 }
 
-bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& destination, int width, juce::String& error)
+bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& destination, int width, double scale, juce::String& error)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -55,16 +69,34 @@ bool saveEditorSnapshot (juce::AudioPluginInstance& plugin, const juce::File& de
         return false;
     }
 
+    // The hosted view passes the scale on through the VST3 content-scale
+    // interface and takes the size the plug-in then asks for.
+    editor->setScaleFactor (static_cast<float> (scale));
+
     XSetErrorHandler (ignoreXError);
     editor->setOpaque (true);
     editor->addToDesktop (0);
     editor->setTopLeftPosition (0, 0);
     editor->setVisible (true);
-    // Give the plug-in's own window time to attach and paint.
+    // Give the plug-in's own window time to attach and paint, then wait until
+    // two readings a moment apart agree: on a busy machine painting a large
+    // scale can take longer than the first wait.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
-
-    auto* peer = editor->getPeer();
-    auto picture = peer != nullptr ? grabWindow (reinterpret_cast<::Window> (peer->getNativeHandle()), editor->getWidth(), editor->getHeight()) : juce::Image();
+    const auto grab = [&editor]
+    {
+        auto* peer = editor->getPeer();
+        return peer != nullptr ? grabWindow (reinterpret_cast<::Window> (peer->getNativeHandle()), editor->getWidth(), editor->getHeight()) : juce::Image();
+    };
+    auto picture = grab();
+    for (int attempt = 0; attempt < 40 && picture.isValid(); ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+        auto again = grab();
+        const bool settled = samePixels (again, picture);
+        picture = again;
+        if (settled)
+            break;
+    }
     editor.reset();
 
     if (! picture.isValid())

@@ -60,8 +60,25 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.force = true;
         else if (arg == "--keep-tail")
             options.keepTail = true;
+        else if (arg == "--salvage")
+            options.salvage = true;
+        else if (arg == "--scale")
+        {
+            const auto value = needsValue();
+            if (! value)
+                return std::nullopt;
+            const auto number = value->trim();
+            if (! number.containsOnly ("0123456789.") || number.isEmpty() || number.indexOfChar ('.') != number.lastIndexOfChar ('.')
+                || number.getDoubleValue() < 1.0 || number.getDoubleValue() > 4.0)
+            {
+                error = "--scale must be a display scale from 1 to 4, not '" + *value + "'";
+                return std::nullopt;
+            }
+            options.snapshotScale = number.getDoubleValue();
+        }
         else if (arg == "--plugin" || arg == "--strength" || arg == "--expanse" || arg == "--block"
-                 || arg == "--bit-depth" || arg == "--snapshot" || arg == "--width")
+                 || arg == "--bit-depth" || arg == "--snapshot" || arg == "--width" || arg == "--out-dir"
+                 || arg == "--format" || arg == "--jobs")
         {
             const auto value = needsValue();
             if (! value)
@@ -71,6 +88,17 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
             else if (arg == "--snapshot")
                 options.snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            else if (arg == "--out-dir")
+                options.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            else if (arg == "--format")
+            {
+                if (! juce::StringArray { "wav", "aiff", "flac" }.contains (*value))
+                {
+                    error = "--format takes wav, aiff or flac, not '" + *value + "'";
+                    return std::nullopt;
+                }
+                options.format = *value;
+            }
             else if (arg == "--strength")
             {
                 const auto number = value->trim();
@@ -90,12 +118,15 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             else
             {
                 const auto [lowest, highest] = arg == "--block" ? std::pair { 1, 65536 } : arg == "--width" ? std::pair { 64, 4096 }
+                                                                                       : arg == "--jobs"    ? std::pair { 1, 256 }
                                                                                                             : std::pair { 16, 32 };
                 const auto number = parseInt (arg, *value, lowest, highest, error);
                 if (! number)
                     return std::nullopt;
                 if (arg == "--block")
                     options.blockSize = *number;
+                else if (arg == "--jobs")
+                    options.jobs = *number;
                 else if (arg == "--width")
                     options.snapshotWidth = *number;
                 else if (*number != 16 && *number != 24 && *number != 32)
@@ -116,7 +147,22 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             positional.add (arg);
     }
 
-    if (positional.size() == 2)
+    if (options.isBatch())
+    {
+        if (positional.isEmpty())
+        {
+            error = "--out-dir needs at least one input file";
+            return std::nullopt;
+        }
+        for (const auto& name : positional)
+            options.inputs.add (juce::File::getCurrentWorkingDirectory().getChildFile (name));
+    }
+    else if (options.format.isNotEmpty() || options.jobs != 0)
+    {
+        error = "--format and --jobs go with --out-dir";
+        return std::nullopt;
+    }
+    else if (positional.size() == 2)
     {
         options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
         options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
@@ -132,29 +178,41 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
 
 juce::String renderUsage()
 {
-    return R"(usage: quelor-render IN OUT [options]
-       quelor-render --snapshot PICTURE.png [--width W] [--plugin PATH]
+    return R"(Usage: quelor-render IN OUT [options]
+   or: quelor-render --out-dir DIR IN... [--format wav|aiff|flac] [--jobs N] [options]
+   or: quelor-render --snapshot PICTURE.png [--width W] [--scale S] [--plugin PATH]
 
-Renders an audio file offline through a VST3 plug-in (by default the freshly
-built QUELOR.vst3), at the file's own sample rate. Mono files are processed as
+Renders an audio file offline through a VST3 plug-in (by default QUELOR.vst3:
+the freshly built one, else one beside the tool, in ~/.vst3 or in the system
+VST3 folder), at the file's own sample rate. Mono files are processed as
 mono, stereo as stereo; other channel counts are refused. The plug-in's latency
 is compensated: the output is aligned with the input and has the same length.
 The output is written to a temporary file beside it and renamed on success.
+A file that holds less audio than its header declares is refused.
 
-options:
+Options:
   --plugin PATH      the VST3 bundle to load
   --strength S       Strength in percent, 0 to 100 (default: the plug-in's, 40)
   --expanse on|off   the Expanse switch (default off)
   --bypass           render with the host's bypass on
   --block N          block size in samples, 1 to 65536 (default 512)
-  --bit-depth D      16 or 24 (integer PCM) or 32 (float); default 24
+  --bit-depth D      16 or 24 (integer PCM) or 32 (float, WAV only); default 24
   --keep-tail        append the plug-in's tail (0.25 s for QUELOR) to the output
   --force            overwrite OUT if it exists
+  --salvage          render what a damaged input holds (cut short, or with an
+                     unfinished header) instead of refusing it, with a warning
+  --out-dir DIR      render every IN into DIR under its own name
+  --format F         in a batch, write wav, aiff or flac (default: each input's)
+  --jobs N           in a batch, render N files at once (default: one per core)
   --snapshot FILE    write a PNG picture of the plug-in's editor
   --width W          scale the snapshot to W pixels wide (64 to 4096)
+  --scale S          open the snapshot's window at display scale S, 1 to 4
+                     (1.5 or 2 as on a high-density screen; default 1)
   --help             this text
 
-Input: WAV or AIFF. Output format follows OUT's extension: .wav, .aif or .aiff.
-Exit codes: 0 success, 1 the render failed (nothing is left behind), 2 bad usage.
+Input: WAV, AIFF or FLAC. Output format follows OUT's extension: .wav, .aif,
+.aiff or .flac (FLAC holds 16 or 24 bits).
+Exit codes: 0 success, 1 the render failed (nothing is left behind; in a batch:
+any file failed), 2 bad usage.
 )";
 }

@@ -8,6 +8,10 @@
 struct RenderOptions
 {
     juce::File input, output;
+    juce::Array<juce::File> inputs; // a batch: each rendered into outDir
+    juce::File outDir;
+    juce::String format; // a batch's output format (wav, aiff, flac); empty keeps each input's
+    int jobs = 0; // files rendered at once in a batch; 0: one per core
     juce::File plugin;
     std::optional<float> strength; // 0..100, the plug-in's default when absent
     std::optional<bool> expanse;
@@ -16,11 +20,14 @@ struct RenderOptions
     int bitDepth = 24;
     bool force = false;
     bool keepTail = false;
+    bool salvage = false;
     juce::File snapshot;
     int snapshotWidth = 0; // 0: the editor's own size
+    double snapshotScale = 1.0; // the display scale of the snapshot's window
     bool help = false;
 
-    bool rendersAudio() const { return input != juce::File() || output != juce::File(); }
+    bool isBatch() const { return outDir != juce::File(); }
+    bool rendersAudio() const { return input != juce::File() || output != juce::File() || isBatch(); }
 };
 
 // Parses argv (without the program name). Returns the options, or sets error to

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Packs the built plug-in and quelor-render for people who will not build them,
+# into dist/ (QUELOR_DIST_DIR moves it):
+#   quelor_VERSION_ARCH.deb             the Debian package
+#   quelor-VERSION-linux-x86_64.tar.gz  the same files with an install script
+# Run it after a build (scripts/build.sh, or cmake in QUELOR_BUILD_DIR); it only
+# brings the plug-in and the tool up to date there.
+#
+# The same build gives byte-identical files on every run: every time stamp is
+# SOURCE_DATE_EPOCH (by default the last commit's time), members are sorted,
+# owned by root, and their modes are set here rather than taken from the umask.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/env.sh"
+
+log() { echo "package: $*" >&2; }
+fail() {
+    log "error: $*"
+    exit 1
+}
+
+build="${QUELOR_BUILD_DIR:-$quelor_root/build}"
+dist="${QUELOR_DIST_DIR:-$quelor_root/dist}"
+packaging="$quelor_root/packaging"
+
+[[ -f "$build/CMakeCache.txt" ]] || fail "no build in $build: run scripts/build.sh first (or set QUELOR_BUILD_DIR)"
+for tool in dpkg-deb dpkg-shlibdeps dpkg-gencontrol help2man strip; do
+    command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup.sh"
+done
+
+# One version for the build and the package.
+version=$(sed -n '1s/^quelor (\([^)]*\)).*/\1/p' "$packaging/changelog")
+built_version=$(sed -n 's/^project(QUELOR VERSION \([0-9.]*\).*/\1/p' "$quelor_root/CMakeLists.txt")
+[[ "$version" == "$built_version" ]] || fail "packaging/changelog is at $version but the build at $built_version"
+architecture=$(dpkg --print-architecture)
+[[ "$architecture" == amd64 ]] || fail "only amd64 (x86_64) is packaged, not $architecture"
+
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+    SOURCE_DATE_EPOCH=$(git -C "$quelor_root" log -1 --format=%ct 2> /dev/null) \
+        || fail "not a git checkout: set SOURCE_DATE_EPOCH to the release's time"
+fi
+export SOURCE_DATE_EPOCH
+
+cmake --build "$build" -j "$jobs" --target QUELOR_VST3 quelor-render > /dev/null \
+    || fail "the build in $build failed"
+bundle="$build/QUELOR_artefacts/Release/VST3/QUELOR.vst3"
+render="$build/tools/render/quelor-render"
+[[ -d "$bundle" && -x "$render" ]] || fail "no Release build of QUELOR.vst3 and quelor-render in $build"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- The files both deliveries carry ---------------------------------------
+
+# Stripped as Debian's helpers strip: the symbol tables go, the build ID stays.
+files="$work/files"
+mkdir -p "$files"
+cp -R "$bundle" "$files/QUELOR.vst3"
+module="$files/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so"
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$module"
+cp "$render" "$files/quelor-render"
+strip --remove-section=.comment --remove-section=.note "$files/quelor-render"
+
+# The manual page is written from the tool's own --help, so it lists every option.
+help2man --no-info --section=1 --version-string="$version" --source="KORVANDE" \
+    --name="render audio files through the QUELOR plug-in and picture its editor" \
+    --include="$packaging/quelor-render.h2m" --output="$files/quelor-render.1" \
+    "$files/quelor-render" || fail "help2man could not run quelor-render --help"
+
+# Modes and times are set, never inherited.
+normalise() {
+    find "$1" -type d -exec chmod 0755 {} +
+    find "$1" -type f -exec chmod 0644 {} +
+    local executable
+    for executable in "${@:2}"; do
+        chmod 0755 "$executable"
+    done
+    find "$1" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+}
+
+compress() { gzip -9 --no-name < "$1" > "$2"; }
+
+mkdir -p "$dist"
+
+# --- The Debian package -------------------------------------------------------
+
+source_tree="$work/source"
+root="$source_tree/debian/quelor"
+mkdir -p "$root/usr/lib/vst3" "$root/usr/bin" "$root/usr/share/man/man1" "$root/usr/share/doc/quelor" "$root/DEBIAN"
+cp "$packaging/control" "$packaging/changelog" "$source_tree/debian/"
+cp -R "$files/QUELOR.vst3" "$root/usr/lib/vst3/"
+cp "$files/quelor-render" "$root/usr/bin/"
+compress "$files/quelor-render.1" "$root/usr/share/man/man1/quelor-render.1.gz"
+cp "$packaging/copyright" "$root/usr/share/doc/quelor/copyright"
+compress "$packaging/changelog" "$root/usr/share/doc/quelor/changelog.gz"
+compress "$quelor_root/README.md" "$root/usr/share/doc/quelor/README.md.gz"
+
+(
+    cd "$source_tree"
+    # Depends is what the binaries' NEEDED entries call for, as installed here.
+    dpkg-shlibdeps -Tdebian/quelor.substvars \
+        debian/quelor/usr/lib/vst3/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so debian/quelor/usr/bin/quelor-render
+    (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
+    dpkg-gencontrol -pquelor -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
+)
+normalise "$root" "$root/usr/bin/quelor-render"
+deb="$dist/quelor_${version}_${architecture}.deb"
+dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" > /dev/null
+
+# --- The portable archive -----------------------------------------------------
+
+name="quelor-$version-linux-x86_64"
+folder="$work/archive/$name"
+mkdir -p "$folder"
+cp -R "$files/QUELOR.vst3" "$files/quelor-render" "$files/quelor-render.1" "$folder/"
+cp "$packaging/install.sh" "$folder/install.sh"
+cp "$quelor_root/README.md" "$folder/README.md"
+cp "$packaging/copyright" "$folder/COPYRIGHT"
+normalise "$folder" "$folder/quelor-render" "$folder/install.sh"
+archive="$dist/$name.tar.gz"
+tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --format=gnu \
+    -C "$work/archive" -cf - "$name" | gzip -9 --no-name > "$archive"
+
+log "$(dpkg-deb --field "$deb" Depends | sed 's/^/Depends: /')"
+log "wrote $deb ($(stat -c %s "$deb") bytes, $(dpkg-deb --field "$deb" Installed-Size) KiB installed)"
+log "wrote $archive ($(stat -c %s "$archive") bytes)"

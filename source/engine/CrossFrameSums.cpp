@@ -1,0 +1,69 @@
+#include "CrossFrameSums.h"
+
+#include "CrossFrameSumsKernel.h"
+
+#include <atomic>
+
+namespace quelor::expanse
+{
+namespace
+{
+    // 0: the widest this processor runs.
+    std::atomic<int> forcedWidth { 0 };
+
+    bool processorHas (int width) noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_cpu_init();
+        if (width == 8)
+            return __builtin_cpu_supports ("avx512f");
+        if (width == 4)
+            return __builtin_cpu_supports ("avx2");
+#endif
+        return width == 2;
+    }
+}
+
+void blockSums2 (const DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int g, double* highLeft, double* highRight, double* shiftedMid) noexcept
+{
+    blockSumsAtWidth<2> (line, firstCentre, frames, hilbert, highPass, g, highLeft, highRight, shiftedMid);
+}
+
+bool canRun (int width) noexcept
+{
+    return processorHas (width);
+}
+
+BlockSums blockSumsFor (int width) noexcept
+{
+    if (! canRun (width))
+        return nullptr;
+    switch (width)
+    {
+        case 8:
+            return blockSums8;
+        case 4:
+            return blockSums4;
+        default:
+            return blockSums2;
+    }
+}
+
+int chosenWidth() noexcept
+{
+    if (const int forced = forcedWidth.load(); forced != 0)
+        return forced;
+    for (const int width : { 8, 4 })
+        if (canRun (width))
+            return width;
+    return 2;
+}
+
+bool forceWidth (int width) noexcept
+{
+    if (width != 0 && ! canRun (width))
+        return false;
+    forcedWidth.store (width);
+    return true;
+}
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DelayLine.h"
+
+// The expanse stage's three sums for a block of consecutive centres at once,
+// vectorised across centres instead of across taps: each vector lane is one
+// frame's sum, taken tap by tap in exactly the order that sumsFast takes it
+// for that frame (ExpanseKernels.h), so every frame gets the same bits. The
+// kernel's taps are the same for every lane, so each tap is one broadcast
+// multiply-add per sum for a whole vector of frames.
+//
+// The vector width is chosen when an engine is prepared: 2 doubles (SSE2,
+// every x86-64 processor), 4 (AVX2) or 8 (AVX-512) where the processor has
+// them. The wider forms live in their own files, compiled for those
+// instruction sets and called only after the processor says it has them, so
+// the module loads and runs on baseline x86-64.
+namespace quelor::expanse
+{
+using BlockSums = void (*) (const DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int halfLength, double* highLeft, double* highRight, double* shiftedMid) noexcept;
+
+// Whether this processor can run the given width (2, 4 or 8).
+bool canRun (int width) noexcept;
+
+// The sums at a width this processor can run, or nothing.
+BlockSums blockSumsFor (int width) noexcept;
+
+// The width engines use when they are prepared: the widest this processor
+// runs, unless forceWidth chose another.
+int chosenWidth() noexcept;
+
+// For tests and benchmarks: engines prepared from now on use this width (0
+// returns to the widest). Returns false, and changes nothing, if this
+// processor cannot run it.
+bool forceWidth (int width) noexcept;
+
+// The same sums at each width, defined in the file compiled for its
+// instruction set.
+void blockSums2 (const DelayLine&, int, int, const double*, const double*, int, double*, double*, double*) noexcept;
+void blockSums4 (const DelayLine&, int, int, const double*, const double*, int, double*, double*, double*) noexcept;
+void blockSums8 (const DelayLine&, int, int, const double*, const double*, int, double*, double*, double*) noexcept;
+}
