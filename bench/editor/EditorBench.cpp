@@ -1,70 +1,177 @@
 #include "editor/Dial.h"
 #include "editor/Editor.h"
+#include "editor/EditorPictures.h"
 #include "editor/KnobPixels.h"
 #include "editor/PanelPixels.h"
 #include "editor/PictureDecoder.h"
-#include "editor/StraightPixels.h"
+#include "processor/ParameterIds.h"
+#include "processor/PlainValue.h"
 #include "processor/Quelor.h"
+#include "support/Pictures.h"
+#include "support/StraightPixels.h"
 
 #include <BinaryData.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <fstream>
+#if defined(__GLIBC__)
+    #include <malloc.h>
+#endif
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace
 {
-juce::Image face()
+// An editor as a host opens it: built and painted once, with its children,
+// into a window of its size; closed as the host closes it.
+struct OpenEditor
 {
-    return juce::ImageFileFormat::loadFrom (BinaryData::face_png, (size_t) BinaryData::face_pngSize);
+    explicit OpenEditor (Quelor& processorToUse)
+        : processor (processorToUse), editor (processor.createEditorIfNeeded())
+    {
+        paint();
+    }
+
+    ~OpenEditor()
+    {
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    void paint()
+    {
+        juce::Graphics g (window);
+        editor->paintEntireComponent (g, true);
+    }
+
+    // A click on the page toggle, and the repaint it asks for.
+    void turnPage()
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "Back plate")
+                button->onClick();
+
+        paint();
+    }
+
+    Quelor& processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Image window { juce::Image::ARGB, 427, 320, true };
+};
+
+// Lets go of every picture no editor holds, as the cache does when its time
+// runs out: the next opening starts from nothing.
+void emptyCache()
+{
+    juce::ImageCache::releaseUnusedImages();
 }
 
-void setParameter (Quelor& processor, const juce::String& id, float plainValue)
+// Whether nothing in this process has made an editor picture yet.
+bool freshProcess (benchmark::State& state)
 {
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    if (editorPictures::picturesMade() == 0)
+        return true;
+
+    state.SkipWithError ("run this benchmark alone, in a process of its own");
+    return false;
 }
 
-// A host opening the window: the editor is built (decoding and deriving its
-// images) and painted once with its children at 427 x 320. Closing it again
-// (freeing some 40 MB of images) is timed apart, in editorClosed.
-void editorOpenedAndPainted (benchmark::State& state)
+// A host opening the window, built and painted; closing it is timed apart, in
+// editorClosed. 0: a cold opening, the first in the process or one after the
+// pictures timed out: the editor decodes and derives everything it shows
+// (the back plate waits for the About page). 1: a window opened again, or
+// another instance's, while the pictures are kept.
+void editorOpened (benchmark::State& state)
 {
+    const bool kept = state.range (0) != 0;
     Quelor processor;
-    juce::Image window (juce::Image::ARGB, 427, 320, true);
 
     for (auto _ : state)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        {
-            juce::Graphics g (window);
-            editor->paintEntireComponent (g, true);
-        }
+        state.PauseTiming();
+
+        if (kept)
+            editorPictures::controlPage(), editorPictures::knobs();
+        else
+            emptyCache();
+
+        state.ResumeTiming();
+
+        auto editor = std::make_unique<OpenEditor> (processor);
         benchmark::ClobberMemory();
 
         state.PauseTiming();
-        processor.editorBeingDeleted (editor.get());
         editor.reset();
         state.ResumeTiming();
     }
+}
+
+// The very first opening in a process, page faults of fresh memory and the
+// first use of fonts included: run it alone
+// (--benchmark_filter=editorOpenedFirst), once per process.
+void editorOpenedFirst (benchmark::State& state)
+{
+    if (! freshProcess (state))
+        return;
+
+    Quelor processor;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (OpenEditor (processor).editor.get());
 }
 
 void editorClosed (benchmark::State& state)
 {
     Quelor processor;
-    juce::Image window (juce::Image::ARGB, 427, 320, true);
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        {
-            juce::Graphics g (window);
-            editor->paintEntireComponent (g, true);
-        }
+        auto editor = std::make_unique<OpenEditor> (processor);
         state.ResumeTiming();
 
-        processor.editorBeingDeleted (editor.get());
         editor.reset();
         benchmark::ClobberMemory();
     }
+}
+
+// A click on "About" and the repaint it asks for, with the back plate not yet
+// decoded (0: the first turn in the process, or after the pictures timed out)
+// or kept (1: a later editor's turn).
+void aboutPageTurned (benchmark::State& state)
+{
+    const bool kept = state.range (0) != 0;
+    Quelor processor;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto editor = std::make_unique<OpenEditor> (processor);
+
+        if (kept)
+            editorPictures::backPlate(), editorPictures::logo();
+        else
+            emptyCache(); // the open editor keeps the control page's pictures
+
+        state.ResumeTiming();
+
+        editor->turnPage();
+        benchmark::ClobberMemory();
+
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+
+// A dial built with its pictures kept: the per-dial work of a re-opening.
+void dialBuilt (benchmark::State& state)
+{
+    const Dial warm;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (std::make_unique<Dial>());
 }
 
 // What every new editor must decode: the panel, the back plate and the two knob pictures.
@@ -81,6 +188,16 @@ void pictureDecoding (benchmark::State& state)
             benchmark::DoNotOptimize (pictureDecoder::decode (data, (size_t) size));
 }
 
+// Each picture alone: 0 the panel, 1 the back plate, 2 and 3 the knobs (the
+// knobs whole here; the Dial decodes only their crop square).
+void pictureDecodingEach (benchmark::State& state)
+{
+    const auto& [data, size] = embeddedPictures[state.range (0)];
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (pictureDecoder::decode (data, (size_t) size));
+}
+
 // The same through the framework's loader, the reference the decoder must match.
 void pictureDecodingFramework (benchmark::State& state)
 {
@@ -89,20 +206,16 @@ void pictureDecodingFramework (benchmark::State& state)
             benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, (size_t) size));
 }
 
-// The editor's image derivation alone, from the decoded panel.
+// The editor's image derivation alone, from the decoded panel: the layers on
+// two threads as the editor makes them, then the glow and the logo.
 void panelDerivation (benchmark::State& state)
 {
-    const auto source = face();
+    const auto source = pictures::face();
 
     for (auto _ : state)
     {
-        auto faceDim = source.createCopy();
-        juce::Image faceAmber (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
-        auto faceBlue = source.createCopy();
-        panelPixels::warpLabelBand (source, faceDim);
-        panelPixels::deriveVariants (faceDim, faceAmber, faceBlue);
-        juce::Image glow (juce::Image::ARGB, 222, 54, true);
-        panelPixels::paintGlow (panelPixels::makeGlowMask (source), glow);
+        benchmark::DoNotOptimize (panelPixels::deriveLayers (source));
+        benchmark::DoNotOptimize (panelPixels::makeExpanseGlow (source));
         benchmark::DoNotOptimize (panelPixels::makeLogo (source));
     }
 }
@@ -110,7 +223,7 @@ void panelDerivation (benchmark::State& state)
 // The same images made the plain way, one getPixelColour / setPixelColour per pixel.
 void panelDerivationPlain (benchmark::State& state)
 {
-    const auto source = face();
+    const auto source = pictures::face();
 
     for (auto _ : state)
     {
@@ -125,7 +238,7 @@ void dialFrameRebuild (benchmark::State& state)
 {
     const auto neutral = straight::loadKnob (BinaryData::neutral_png, BinaryData::neutral_pngSize);
     const auto amber = straight::loadKnob (BinaryData::amber_png, BinaryData::amber_pngSize);
-    const KnobPixels pixels (neutral, amber);
+    const KnobPixels pixels (KnobPixels::prepare (neutral, amber));
     int step = 0;
 
     for (auto _ : state)
@@ -164,7 +277,7 @@ void dialPaintWhileDragging (benchmark::State& state)
 void controlPageRepaint (benchmark::State& state)
 {
     Quelor processor;
-    setParameter (processor, "expanse", state.range (0) != 0 ? 1.0f : 0.0f);
+    setPlainValue (processor.parameters, parameterIds::expanse, state.range (0) != 0 ? 1.0f : 0.0f);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     juce::Image window (juce::Image::ARGB, 427, 320, true);
 
@@ -181,9 +294,9 @@ void controlPageRepaint (benchmark::State& state)
 void controlPageRepaintWhileDragging (benchmark::State& state)
 {
     Quelor processor;
-    setParameter (processor, "expanse", 1.0f);
+    setPlainValue (processor.parameters, parameterIds::expanse, 1.0f);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto* strength = processor.parameters.getParameter ("strength");
+    auto* strength = processor.parameters.getParameter (parameterIds::strength);
     juce::Image window (juce::Image::ARGB, 427, 320, true);
     int step = 0;
 
@@ -196,11 +309,99 @@ void controlPageRepaintWhileDragging (benchmark::State& state)
 
     processor.editorBeingDeleted (editor.get());
 }
+
+// The process's resident anonymous memory in MB: its heap and other data,
+// without the pages of code and fonts mapped from files.
+double residentMegabytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string key;
+
+    while (status >> key)
+    {
+        if (key == "RssAnon:")
+        {
+            double kilobytes = 0.0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+
+        status.ignore (1 << 20, '\n');
+    }
+
+    return 0.0;
 }
 
-BENCHMARK (editorOpenedAndPainted)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (25)->Repetitions (3)->ReportAggregatesOnly (true);
+// The process's extra resident (anonymous) memory in MB, over eight
+// processors without an editor. firstOpen: the process's first editor open,
+// with what a first opening leaves for good (fonts, glyph caches, the
+// threads' allocator arenas, tables). Then, over the process as that first
+// editor leaves it once closed and its pictures let go: one editor open
+// (oneOpen), turned to the About page (oneAbout), closed (closed), after the
+// cache's timeout (timedOut, and timedOutTrimmed once the allocator has handed
+// back the memory it keeps for later), and all eight instances' editors open
+// at once (eightOpen). Run it alone, in a process of its own.
+void residentMemory (benchmark::State& state)
+{
+    if (! freshProcess (state))
+        return;
+
+    std::array<std::unique_ptr<Quelor>, 8> processors;
+
+    for (auto& processor : processors)
+        processor = std::make_unique<Quelor>();
+
+    const auto trimmed = []
+    {
+#if defined(__GLIBC__)
+        malloc_trim (0);
+#endif
+        return residentMegabytes();
+    };
+
+    for (auto _ : state)
+    {
+        {
+            const auto fresh = residentMegabytes();
+            OpenEditor first (*processors.front());
+            state.counters["firstOpen"] = residentMegabytes() - fresh;
+            first.turnPage();
+        }
+
+        emptyCache();
+        const auto base = trimmed();
+
+        auto editor = std::make_unique<OpenEditor> (*processors.front());
+        state.counters["oneOpen"] = residentMegabytes() - base;
+        editor->turnPage();
+        state.counters["oneAbout"] = residentMegabytes() - base;
+        editor.reset();
+        state.counters["closed"] = residentMegabytes() - base;
+
+        // The cache looks every two seconds; a short timeout lets it go at the next look.
+        juce::ImageCache::setCacheTimeout (100);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (4500);
+        juce::ImageCache::setCacheTimeout (editorPictures::keptAfterUseMilliseconds);
+        state.counters["timedOut"] = residentMegabytes() - base;
+        state.counters["timedOutTrimmed"] = trimmed() - base;
+
+        std::vector<std::unique_ptr<OpenEditor>> editors;
+
+        for (auto& processor : processors)
+            editors.push_back (std::make_unique<OpenEditor> (*processor));
+
+        state.counters["eightOpen"] = residentMegabytes() - base;
+    }
+}
+}
+
+BENCHMARK (editorOpened)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (editorOpenedFirst)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 BENCHMARK (editorClosed)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (aboutPageTurned)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (dialBuilt)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (pictureDecoding)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (pictureDecodingEach)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (pictureDecodingFramework)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (panelDerivation)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (panelDerivationPlain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
@@ -209,6 +410,7 @@ BENCHMARK (dialFrameRebuildPlain)->Unit (benchmark::kMicrosecond)->UseRealTime()
 BENCHMARK (dialPaintWhileDragging)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (controlPageRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime()->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (controlPageRepaintWhileDragging)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (residentMemory)->Iterations (1);
 
 // The framework's message manager must exist for editors and parameter trees.
 int main (int argc, char** argv)

@@ -1,34 +1,20 @@
 #include "Dial.h"
 
-#include "PictureDecoder.h"
-
-#include <BinaryData.h>
-
 #include <cmath>
 
-// The future waits for its thread when destroyed, also if the unlit knob's
-// decoding throws.
 Dial::Dial()
-    : Dial (std::async (std::launch::async, []
-                        { return loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize); }))
+    : Dial (editorPictures::knobs())
 {
 }
 
-Dial::Dial (std::future<juce::Image> litKnob)
-    : knobNeutral (loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize))
-    , knobAmber (litKnob.get())
-    , knobPixels (knobNeutral, knobAmber)
+Dial::Dial (const editorPictures::Knobs& knobs)
+    : knobNeutral (knobs.neutral)
+    , knobAmber (knobs.amber)
+    , knobPixels (knobs.shades)
 {
 }
 
 Dial::~Dial() = default;
-
-juce::Image Dial::loadKnobImage (const void* data, int size)
-{
-    // Only the crop square is stored; the rest of the picture is never looked at.
-    return pictureDecoder::decodeArea (data, (size_t) size, { 227, 237, 800, 800 })
-        .rescaled (KnobPixels::knobSize, KnobPixels::knobSize, juce::Graphics::highResamplingQuality);
-}
 
 void Dial::paint (juce::Graphics& g)
 {
@@ -38,7 +24,7 @@ void Dial::paint (juce::Graphics& g)
     // with 0 straight up and positive angles clockwise.
     const auto angle = (v + v - 1.0f) * 2.8797934f;
 
-    if (v != frameValue)
+    if (! juce::exactlyEqual (v, frameValue)) // a NaN never equals, so it rebuilds too
     {
         knobFrame = knobPixels.render (v);
         frameValue = v;

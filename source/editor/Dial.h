@@ -1,10 +1,9 @@
 #pragma once
 
+#include "EditorPictures.h"
 #include "KnobPixels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <future>
 
 // The Strength knob: a slider that paints itself from the two knob pictures. Its
 // amber ring grows clockwise from the bottom with the value, and an ivory pointer
@@ -22,18 +21,13 @@ public:
     const juce::Image& getKnobFrame() const noexcept { return knobFrame; }
 
 private:
-    // The lit knob is decoded on a helper thread while this one decodes the unlit one.
-    explicit Dial (std::future<juce::Image> litKnob);
+    explicit Dial (const editorPictures::Knobs& knobs);
 
-    // Decodes a knob picture, keeps its 800 x 800 square around the knob's centre
-    // (627, 637) and scales that to 300 x 300.
-    static juce::Image loadKnobImage (const void* data, int size);
-
-    juce::Image knobNeutral;
+    juce::Image knobNeutral; // shared with every other dial (see EditorPictures.h)
     juce::Image knobAmber;
     juce::Image knobFrame;
     float frameValue = -1.0f; // the value knobFrame shows; -1 before the first paint
-    KnobPixels knobPixels; // what a rebuild needs that does not depend on the value
+    KnobPixels knobPixels; // what a rebuild needs that does not depend on the value (shared too)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dial)
 };

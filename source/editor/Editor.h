@@ -1,42 +1,34 @@
 #pragma once
 
+#include "AboutPage.h"
 #include "Dial.h"
+#include "EditorPictures.h"
 #include "Lamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <future>
 
 class Quelor;
 
 // The plug-in window, 427 x 320. The control page shows the panel picture with
 // its warm lights faded in by Strength (and its cool lights too while Expanse is
-// on), the knob and the invisible lamp switch; the About page shows the back
-// plate, the credits and two links. The editor talks to the processor only
-// through two attachments to its parameter tree.
+// on), the knob and the invisible lamp switch; the About page (AboutPage.h)
+// shows the back plate, the credits and two links. One toggle, in the lower
+// left corner or under the links, turns the page. The editor talks to the
+// processor only through two attachments to its parameter tree, and takes its
+// pictures from those every editor shares (EditorPictures.h).
 class Editor : public juce::AudioProcessorEditor
 {
 public:
-    explicit Editor (Quelor& processor);
+    explicit Editor (Quelor& plugin);
     ~Editor() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
-    // Decoding the pictures is most of an editor's opening: the back plate is
-    // decoded on a helper thread while this one decodes the panel and copies it.
-    Editor (Quelor& processor, std::future<juce::Image> backPlate);
+    Editor (Quelor& plugin, const editorPictures::ControlPage& pictures);
 
-    void paintAbout (juce::Graphics& g);
     juce::Rectangle<float> glowArea() const;
-    void sampleLayersForWindow();
-
-    // The images painting composites, all made once, here in the constructor.
-    juce::Image makeLogo() const;
-    void warpLabelBand();
-    void deriveVariants();
-    void buildExpanseGlow();
 
     juce::Image face; // the panel as drawn; never changed
     juce::Image faceDim; // the warped panel, unlit: a cool grey
@@ -45,10 +37,7 @@ private:
     juce::Image expanseGlow; // the lamp lettering glowing cyan, 222 x 54
     bool showingAbout = false;
     juce::HyperlinkButton aboutButton;
-    juce::HyperlinkButton websiteLink;
-    juce::HyperlinkButton supportLink;
-    juce::Image halo; // the About page's back plate
-    juce::Image logo; // the product name cut from the panel, for the About page
+    AboutPage aboutPage;
     Dial dial;
     Lamp lamp;
 
@@ -56,15 +45,8 @@ private:
     juce::AudioProcessorValueTreeState::SliderAttachment strengthAttachment;
     juce::AudioProcessorValueTreeState::ButtonAttachment expanseAttachment;
 
-    // The four control-page layers exactly as drawing them stretched over the
-    // 427 x 320 window at a 1:1 pixel scale samples them, made once here. A
-    // repaint at that size and scale blends these instead of scaling the
-    // panel-sized images again, with the same result; any other size or scale
-    // draws the panel-sized images. sampledArea is where the stretched panel
-    // covers whole pixels: its partly covered edge is always drawn directly,
-    // because a partial opacity rounds differently on top of a partial cover.
-    juce::Image windowDim, windowBlue, windowAmber, windowGlow;
-    juce::Rectangle<int> sampledArea;
+    // The layers sampled for the 427 x 320 window, for a cheaper repaint at that size.
+    WindowLayers window;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

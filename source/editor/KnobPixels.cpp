@@ -16,54 +16,95 @@ constexpr float turn = 6.2831855f;
 constexpr float softEdge = 0.5235988f; // 30 degrees: the sector's fading rim
 }
 
-KnobPixels::KnobPixels (const juce::Image& knobNeutral, const juce::Image& knobAmber)
-    : turnFromBottom ((size_t) knobSize * (size_t) knobSize), tint (turnFromBottom.size()), lit (turnFromBottom.size()), visibleColumns ((size_t) knobSize)
+namespace
 {
+// Each pixel's direction seen from the frame's centre, plus pi: clockwise
+// from straight down. The same for every knob, so made once for the process.
+const std::vector<float>& turnsFromBottom()
+{
+    static const auto table = []
+    {
+        std::vector<float> turns ((size_t) KnobPixels::knobSize * (size_t) KnobPixels::knobSize);
+
+        for (int y = 0; y < KnobPixels::knobSize; ++y)
+            for (int x = 0; x < KnobPixels::knobSize; ++x)
+                turns[(size_t) y * (size_t) KnobPixels::knobSize + (size_t) x] = std::atan2 ((float) x - 149.5f, 149.5f - (float) y) + pi;
+
+        return turns;
+    }();
+
+    return table;
+}
+
+const juce::PixelARGB* pixelsOf (const juce::Image::BitmapData& data, int y) noexcept
+{
+    return reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+}
+}
+
+KnobPixels::Shades KnobPixels::prepare (const juce::Image& knobNeutral, const juce::Image& knobAmber)
+{
+    Shades shades { juce::Image (juce::Image::ARGB, knobSize, knobSize, false), juce::Image (juce::Image::ARGB, knobSize, knobSize, false) };
+
     const juce::Image::BitmapData neutral (knobNeutral, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData amber (knobAmber, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData tint (shades.tint, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData lit (shades.lit, juce::Image::BitmapData::writeOnly);
     const pixelMath::UnitTable unit;
 
     const auto prepareRows = [&] (int firstRow, int endRow)
     {
         for (int y = firstRow; y < endRow; ++y)
         {
-            const auto row = (size_t) y * (size_t) knobSize;
+            auto* tintRow = reinterpret_cast<juce::PixelARGB*> (tint.getLinePointer (y));
+            auto* litRow = reinterpret_cast<juce::PixelARGB*> (lit.getLinePointer (y));
 
             for (int x = 0; x < knobSize; ++x)
             {
-                const auto i = row + (size_t) x;
-                const auto theta = std::atan2 ((float) x - 149.5f, 149.5f - (float) y);
-                turnFromBottom[i] = theta + pi;
-
                 const auto n = pixelMath::read (pixelMath::pixelAt (neutral, x, y), neutral.pixelFormat);
                 const auto L = 0.2126f * unit[n.getRed()] + 0.7152f * unit[n.getGreen()] + 0.0722f * unit[n.getBlue()];
                 const juce::PixelARGB grey { pixelMath::toByte (unit[n.getAlpha()]),
                                              pixelMath::toByte (0.94f * L),
                                              pixelMath::toByte (0.98f * L),
                                              pixelMath::toByte (L) };
-                tint[i] = pixelMath::premultiplied (grey);
-                lit[i] = pixelMath::premultiplied (pixelMath::read (pixelMath::pixelAt (amber, x, y), amber.pixelFormat));
+                tintRow[x] = pixelMath::premultiplied (grey);
+                litRow[x] = pixelMath::premultiplied (pixelMath::read (pixelMath::pixelAt (amber, x, y), amber.pixelFormat));
             }
-
-            // Where both pictures are clear every blend is clear too (an empty
-            // row gets an empty range).
-            const auto clear = [&] (int x)
-            { return tint[row + (size_t) x].getNativeARGB() == 0 && lit[row + (size_t) x].getNativeARGB() == 0; };
-            int first = 0, last = knobSize - 1;
-
-            while (first <= last && clear (first))
-                ++first;
-
-            while (last >= first && clear (last))
-                --last;
-
-            visibleColumns[(size_t) y] = { first, last };
         }
     };
 
-    // Rows depend on nothing outside themselves and the tables are sized
-    // already.
+    // Rows depend on nothing outside themselves, and the bitmaps are opened
+    // above, on this thread alone.
     inTwoHalves (knobSize, prepareRows);
+    return shades;
+}
+
+KnobPixels::KnobPixels (Shades shadesToUse)
+    : shades (std::move (shadesToUse)), visibleColumns ((size_t) knobSize)
+{
+    turnsFromBottom();
+
+    const juce::Image::BitmapData tint (shades.tint, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData lit (shades.lit, juce::Image::BitmapData::readOnly);
+
+    // Where both colours are clear every blend is clear too (an empty row gets
+    // an empty range).
+    for (int y = 0; y < knobSize; ++y)
+    {
+        const auto* tintRow = pixelsOf (tint, y);
+        const auto* litRow = pixelsOf (lit, y);
+        const auto clear = [&] (int x)
+        { return tintRow[x].getNativeARGB() == 0 && litRow[x].getNativeARGB() == 0; };
+        int first = 0, last = knobSize - 1;
+
+        while (first <= last && clear (first))
+            ++first;
+
+        while (last >= first && clear (last))
+            --last;
+
+        visibleColumns[(size_t) y] = { first, last };
+    }
 }
 
 float KnobPixels::wrapToHalfTurn (float angle) noexcept
@@ -132,6 +173,7 @@ juce::Image KnobPixels::render (float v) const
 
     // First the lit weight of every pixel, in one pass the compiler can run
     // four pixels at a time: only float arithmetic and selects.
+    const auto& turnFromBottom = turnsFromBottom();
     std::vector<float> weights (turnFromBottom.size());
     const auto* turns = turnFromBottom.data();
     auto* w = weights.data();
@@ -197,24 +239,27 @@ juce::Image KnobPixels::render (float v) const
     // Then the colours. interpolatedWith hands back either colour unchanged at
     // the ends and blends premultiplied in between.
     const auto* unpremultiply = unpremultiplyTable();
+    const juce::Image::BitmapData tint (shades.tint, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData lit (shades.lit, juce::Image::BitmapData::readOnly);
 
     for (int y = 0; y < knobSize; ++y)
     {
         const auto [first, last] = visibleColumns[(size_t) y];
         auto* pixel = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
-        const auto row = (size_t) y * (size_t) knobSize;
+        const auto* tintRow = pixelsOf (tint, y);
+        const auto* litRow = pixelsOf (lit, y);
+        const auto* rowWeights = w + (size_t) y * (size_t) knobSize;
 
         for (int x = first; x <= last; ++x)
         {
-            const auto i = row + (size_t) x;
-            const auto weight = w[i];
+            const auto weight = rowWeights[x];
 
             if (weight <= 0.0f)
-                pixel[x] = tint[i];
+                pixel[x] = tintRow[x];
             else if (weight >= 1.0f)
-                pixel[x] = lit[i];
+                pixel[x] = litRow[x];
             else
-                pixel[x] = blendAndStore (tint[i], lit[i], (juce::uint32) juce::roundToInt (weight * 255.0f), unpremultiply);
+                pixel[x] = blendAndStore (tintRow[x], litRow[x], (juce::uint32) juce::roundToInt (weight * 255.0f), unpremultiply);
         }
     }
 

@@ -1,8 +1,12 @@
 #include "PanelPixels.h"
 
+#include "HugePages.h"
+#include "PanelGeometry.h"
 #include "PixelMath.h"
+#include "TwoHalves.h"
 
 #include <array>
+#include <cstring>
 #if defined(__SSE2__)
     #include <emmintrin.h>
 #endif
@@ -11,29 +15,37 @@ namespace panelPixels
 {
 namespace
 {
-    constexpr int bandTop = warpedRows.getStart(), bandBottom = warpedRows.getEnd() - 1;
-    constexpr int bandLeft = 450, bandRight = 999;
+    constexpr auto band = panelGeometry::labelBand;
+    constexpr auto label = panelGeometry::labelMoved;
 
-    // The label's displacement in a column of the band: 0 at column 450, 19 from
-    // column 485 to 965, back down to 19/35 at column 999.
+    // The rows the warp rewrites; the rest of the warped panel is the panel as drawn.
+    constexpr juce::Range<int> warpedRows { band.y, band.bottom() };
+
+    // The label's displacement in a column of the band: 0 at the band's left
+    // end, the full drop over the label's columns, back down to 1/35 of the
+    // drop at its right end.
     float displacementAt (int x) noexcept
     {
-        const int d = juce::jmin (x - bandLeft, 1000 - x);
-        return 19.0f * juce::jlimit (0.0f, 1.0f, (float) d / 35.0f);
+        const int d = juce::jmin (x - band.x, band.right() - x);
+        return (float) panelGeometry::labelDrop * juce::jlimit (0.0f, 1.0f, (float) d / (float) (label.x - band.x));
     }
 
-    // The source row (with its fraction) that lands on row y of a column shifted by e.
+    // The source row (with its fraction) that lands on row y of a column
+    // shifted by e: the plain rows above the label stretched, the label's rows
+    // moved, the plain rows below it squeezed.
     float sourceRowFor (int y, float e) noexcept
     {
+        constexpr auto top = (float) band.y, labelTop = (float) label.y;
+        constexpr auto labelEnd = (float) label.bottom(), end = (float) band.bottom();
         const auto row = (float) y;
 
-        if (row < 848.0f + e)
-            return (row - 838.0f) * 10.0f / ((848.0f + e) - 838.0f) + 838.0f;
+        if (row < labelTop + e)
+            return (row - top) * (labelTop - top) / ((labelTop + e) - top) + top;
 
-        if (row < 878.0f + e)
+        if (row < labelEnd + e)
             return row - e;
 
-        return (row - (878.0f + e)) * 32.0f / (910.0f - (878.0f + e)) + 878.0f;
+        return (row - (labelEnd + e)) * (end - labelEnd) / (end - (labelEnd + e)) + labelEnd;
     }
 }
 
@@ -42,11 +54,11 @@ void warpLabelBand (const juce::Image& face, const juce::Image& warped)
     const juce::Image::BitmapData source (face, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (warped, juce::Image::BitmapData::readWrite);
 
-    for (int x = bandLeft; x <= bandRight; ++x)
+    for (int x = band.x; x < band.right(); ++x)
     {
         const auto e = displacementAt (x);
 
-        for (int y = bandTop; y <= bandBottom; ++y)
+        for (int y = band.y; y < band.bottom(); ++y)
         {
             const auto s = sourceRowFor (y, e);
             const auto y0 = (int) s;
@@ -201,18 +213,20 @@ void deriveVariantRows (const juce::Image::BitmapData& source, const juce::Image
 
 juce::Image makeGlowMask (const juce::Image& face)
 {
-    juce::Image mask (juce::Image::ARGB, glowWidth, glowHeight, true);
+    constexpr auto glow = panelGeometry::glow;
+    constexpr auto keyed = panelGeometry::glowKeyed;
+    juce::Image mask (juce::Image::ARGB, glow.width, glow.height, true);
 
-    const juce::Image::BitmapData source (face, glowX, glowY, glowWidth, glowHeight);
+    const juce::Image::BitmapData source (face, glow.x, glow.y, glow.width, glow.height);
     const juce::Image::BitmapData target (mask, juce::Image::BitmapData::writeOnly);
     const pixelMath::UnitTable unit;
     const juce::PixelARGB white { 0xff, 0xff, 0xff, 0xff };
 
     // Only the window around the lettering is keyed; the pill's bright rim
     // outside it must not glow.
-    for (int y = 10; y <= 43; ++y)
+    for (int y = keyed.y; y < keyed.bottom(); ++y)
     {
-        for (int x = 11; x <= 211; ++x)
+        for (int x = keyed.x; x < keyed.right(); ++x)
         {
             const auto red = unit[pixelMath::read (pixelMath::pixelAt (source, x, y), source.pixelFormat).getRed()];
             const auto a = juce::jlimit (0.0f, 1.0f, (red - 0.32f) * 2.5f);
@@ -231,17 +245,25 @@ void paintGlow (const juce::Image& mask, const juce::Image& glow)
     g.drawImageAt (mask, 0, 0, true);
 }
 
+juce::Image makeExpanseGlow (const juce::Image& face)
+{
+    juce::Image glow (juce::Image::ARGB, panelGeometry::glow.width, panelGeometry::glow.height, true);
+    paintGlow (makeGlowMask (face), glow);
+    return glow;
+}
+
 juce::Image makeLogo (const juce::Image& face)
 {
-    juce::Image logo (juce::Image::ARGB, logoWidth, logoHeight, true);
+    constexpr auto area = panelGeometry::logo;
+    juce::Image logo (juce::Image::ARGB, area.width, area.height, true);
 
-    const juce::Image::BitmapData source (face, logoX, logoY, logoWidth, logoHeight);
+    const juce::Image::BitmapData source (face, area.x, area.y, area.width, area.height);
     const juce::Image::BitmapData target (logo, juce::Image::BitmapData::writeOnly);
     const pixelMath::UnitTable unit;
 
-    for (int y = 0; y < logoHeight; ++y)
+    for (int y = 0; y < area.height; ++y)
     {
-        for (int x = 0; x < logoWidth; ++x)
+        for (int x = 0; x < area.width; ++x)
         {
             const auto c = pixelMath::read (pixelMath::pixelAt (source, x, y), source.pixelFormat);
             const auto a = juce::jlimit (0.0f, 1.0f, (unit[c.getRed()] - 0.13f) * 5.0f);
@@ -250,5 +272,52 @@ juce::Image makeLogo (const juce::Image& face)
     }
 
     return logo;
+}
+
+Layers deriveLayers (const juce::Image& face)
+{
+    const int width = face.getWidth(), height = face.getHeight();
+
+    // faceDim and faceBlue get every pixel from the split, so they start blank
+    // instead of as copies of the panel.
+    Layers layers { hugePages::image (face.getFormat(), width, height, false),
+                    hugePages::image (juce::Image::ARGB, width, height, true),
+                    hugePages::image (face.getFormat(), width, height, false) };
+
+    // faceDim holds only the warped rows until the split: the panel as drawn
+    // first, then the warp over part of it.
+    {
+        const juce::Image::BitmapData source (face, 0, warpedRows.getStart(), width, warpedRows.getLength());
+        const juce::Image::BitmapData target (layers.faceDim, 0, warpedRows.getStart(), width, warpedRows.getLength(), juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < warpedRows.getLength(); ++y)
+            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (width * source.pixelStride));
+    }
+
+    warpLabelBand (face, layers.faceDim);
+
+    {
+        const juce::Image::BitmapData panel (face, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData dim (layers.faceDim, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData amber (layers.faceAmber, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData blue (layers.faceBlue, juce::Image::BitmapData::readWrite);
+
+        // The warped rows are read from faceDim, every other row from the panel.
+        const auto derive = [&] (juce::Range<int> rows)
+        {
+            for (const auto& piece : { juce::Range<int> (rows.getStart(), juce::jmin (rows.getEnd(), warpedRows.getStart())),
+                                       rows.getIntersectionWith (warpedRows),
+                                       juce::Range<int> (juce::jmax (rows.getStart(), warpedRows.getEnd()), rows.getEnd()) })
+                if (! piece.isEmpty())
+                    deriveVariantRows (warpedRows.contains (piece.getStart()) ? dim : panel, dim, amber, blue, piece);
+        };
+
+        // Every pixel depends only on itself. The bitmaps are opened above, on
+        // this thread alone.
+        inTwoHalves (height, [&] (int begin, int end)
+                     { derive ({ begin, end }); });
+    }
+
+    return layers;
 }
 }

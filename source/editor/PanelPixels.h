@@ -2,20 +2,37 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The per-pixel work behind the editor's panel images. The editor runs it once,
-// in its constructor; painting only composites the results. Every function walks
-// image rows directly (see PixelMath.h) and yields the same 8-bit values as the
-// plain colour formulas written with one getPixelColour/setPixelColour per pixel.
+// The per-pixel work behind the editor's panel images: painting only composites
+// the results. Every function walks image rows directly (see PixelMath.h) and
+// yields the same 8-bit values as the plain colour formulas written with one
+// getPixelColour/setPixelColour per pixel. The rectangles read from the panel
+// are those of PanelGeometry.h.
 namespace panelPixels
 {
-// The glow rectangle in panel pixels: the lamp lettering and the room its glow needs.
-inline constexpr int glowX = 613, glowY = 266, glowWidth = 222, glowHeight = 54;
+// The control page's three panel layers, each of the panel's size.
+struct Layers
+{
+    juce::Image faceDim; // the warped panel, unlit: a cool grey keeping 15 % of each pixel's colour
+    juce::Image faceAmber; // the warped panel's warm pixels (red above blue) on transparency
+    juce::Image faceBlue; // the warped panel's cool pixels lit, its warm ones unlit
+};
 
-// The product-name lettering in panel pixels.
-inline constexpr int logoX = 419, logoY = 138, logoWidth = 610, logoHeight = 54;
+// The layers of `face`, the panel as drawn: the STRENGTH label lowered below
+// the knob, then every pixel of the warped panel sorted warm or cool and
+// dimmed. The work is shared between this thread and one helper, which is
+// joined before this returns.
+Layers deriveLayers (const juce::Image& face);
 
-// The rows warpLabelBand rewrites (838 to 909); the rest of the warped panel is the panel.
-inline constexpr juce::Range<int> warpedRows { 838, 910 };
+// The lamp lettering glowing cyan, the size of the glow rectangle: the letters
+// keyed from red, a sky-blue drop shadow of radius 8, the letters on top in
+// solid pale cyan.
+juce::Image makeExpanseGlow (const juce::Image& face);
+
+// The product-name lettering on transparency: red 0.13 or less is clear, red
+// 0.33 or more opaque, the lettering keeps its own colours.
+juce::Image makeLogo (const juce::Image& face);
+
+// --- The steps of the above, each on its own -------------------------------
 
 // Moves the STRENGTH label 19 px down, below the knob's bounds: rewrites rows
 // 838 to 909, columns 450 to 999 of `warped` from `face`. Rows 848 to 877 shift
@@ -23,10 +40,8 @@ inline constexpr juce::Range<int> warpedRows { 838, 910 };
 // columns 450 and 1000); the plain rows above are stretched, those below squeezed.
 void warpLabelBand (const juce::Image& face, const juce::Image& warped);
 
-// Turns `faceDim` (the warped panel) in place into the unlit panel: a cool grey
-// keeping 15 % of each pixel's colour. Warm pixels (red above blue) go to
-// `faceAmber`, cool ones stay lit in `faceBlue`, which holds the dimmed colour
-// where the pixel is warm. All three images have the panel's size.
+// Turns `faceDim` (the warped panel) in place into the unlit panel and fills
+// `faceAmber` and `faceBlue` from it. All three images have the same size.
 void deriveVariants (const juce::Image& faceDim, const juce::Image& faceAmber, const juce::Image& faceBlue);
 
 // The same for the rows in `rows` alone, reading the warped panel from
@@ -44,8 +59,4 @@ juce::Image makeGlowMask (const juce::Image& face);
 // Paints the glow for `mask` into the transparent `glow`: a sky-blue drop shadow
 // of radius 8, then the letters themselves in solid pale cyan.
 void paintGlow (const juce::Image& mask, const juce::Image& glow);
-
-// The product-name lettering on transparency: red 0.13 or less is clear, red
-// 0.33 or more opaque, the lettering keeps its own colours.
-juce::Image makeLogo (const juce::Image& face);
 }

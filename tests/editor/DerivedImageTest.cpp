@@ -1,6 +1,6 @@
 #include "editor/PanelPixels.h"
-#include "editor/Pictures.h"
-#include "editor/StraightPixels.h"
+#include "support/Pictures.h"
+#include "support/StraightPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +68,11 @@ TEST_F (PanelImages, PicturesDecodeToTheSizesAndFormatsTheEditorAssumes)
 
 TEST_F (PanelImages, FastPanelLayersMatchThePlainFormulasByteForByte)
 {
-    auto faceDim = face->createCopy();
-    juce::Image faceAmber (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
-    auto faceBlue = face->createCopy();
+    const auto layers = panelPixels::deriveLayers (*face);
 
-    panelPixels::warpLabelBand (*face, faceDim);
-    panelPixels::deriveVariants (faceDim, faceAmber, faceBlue);
-
-    EXPECT_EQ (pictures::firstDifference (faceDim, reference->faceDim), "");
-    EXPECT_EQ (pictures::firstDifference (faceAmber, reference->faceAmber), "");
-    EXPECT_EQ (pictures::firstDifference (faceBlue, reference->faceBlue), "");
+    EXPECT_EQ (pictures::firstDifference (layers.faceDim, reference->faceDim), "");
+    EXPECT_EQ (pictures::firstDifference (layers.faceAmber, reference->faceAmber), "");
+    EXPECT_EQ (pictures::firstDifference (layers.faceBlue, reference->faceBlue), "");
 }
 
 TEST_F (PanelImages, FastLogoAndGlowMatchThePlainFormulasByteForByte)
@@ -85,9 +80,7 @@ TEST_F (PanelImages, FastLogoAndGlowMatchThePlainFormulasByteForByte)
     EXPECT_EQ (pictures::firstDifference (panelPixels::makeLogo (*face), straight::logo (*face)), "");
     EXPECT_EQ (pictures::firstDifference (panelPixels::makeGlowMask (*face), straight::glowMask (*face)), "");
 
-    juce::Image glow (juce::Image::ARGB, 222, 54, true);
-    panelPixels::paintGlow (panelPixels::makeGlowMask (*face), glow);
-    EXPECT_EQ (pictures::firstDifference (glow, straight::expanseGlow (*face)), "");
+    EXPECT_EQ (pictures::firstDifference (panelPixels::makeExpanseGlow (*face), straight::expanseGlow (*face)), "");
 }
 
 // The editor shares the rows out between two threads and reads the rows the
@@ -152,15 +145,11 @@ TEST_F (PanelImages, FastDerivationMatchesOnPixelsTheArtworkDoesNotHave)
     }
 
     const straight::Panel expected (synthetic);
-    auto faceDim = synthetic.createCopy();
-    juce::Image faceAmber (juce::Image::ARGB, 1448, 1086, true);
-    auto faceBlue = synthetic.createCopy();
-    panelPixels::warpLabelBand (synthetic, faceDim);
-    panelPixels::deriveVariants (faceDim, faceAmber, faceBlue);
+    const auto layers = panelPixels::deriveLayers (synthetic);
 
-    EXPECT_EQ (pictures::firstDifference (faceDim, expected.faceDim), "");
-    EXPECT_EQ (pictures::firstDifference (faceAmber, expected.faceAmber), "");
-    EXPECT_EQ (pictures::firstDifference (faceBlue, expected.faceBlue), "");
+    EXPECT_EQ (pictures::firstDifference (layers.faceDim, expected.faceDim), "");
+    EXPECT_EQ (pictures::firstDifference (layers.faceAmber, expected.faceAmber), "");
+    EXPECT_EQ (pictures::firstDifference (layers.faceBlue, expected.faceBlue), "");
     EXPECT_EQ (pictures::firstDifference (panelPixels::makeLogo (synthetic), straight::logo (synthetic)), "");
     EXPECT_EQ (pictures::firstDifference (panelPixels::makeGlowMask (synthetic), straight::glowMask (synthetic)), "");
 }
@@ -328,7 +317,9 @@ TEST (GlowAndLogo, KeyOnlyTheirWindowsFromRed)
         EXPECT_NEAR (c.getAlpha(), reds[i].second, 1) << "red " << (int) reds[i].first;
 
         if (c.getAlpha() == 255)
+        {
             EXPECT_EQ (c, juce::Colour (reds[i].first, 77, 140)) << "the lettering keeps its colour";
+        }
     }
 }
 

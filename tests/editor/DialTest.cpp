@@ -1,6 +1,6 @@
 #include "editor/Dial.h"
-#include "editor/Pictures.h"
-#include "editor/StraightPixels.h"
+#include "support/Pictures.h"
+#include "support/StraightPixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "editor/EditorHarness.h"
-#include "editor/Pictures.h"
-#include "editor/StraightPixels.h"
+#include "editor/JuceRectangles.h"
+#include "support/EditorHarness.h"
+#include "support/Pictures.h"
+#include "support/StraightPixels.h"
 
 #include <optional>
 
@@ -53,7 +54,8 @@ protected:
         return page;
     }
 
-    // The panel's glow rectangle (613, 266, 222, 54) in a window of the given size.
+    // The panel's glow rectangle (613, 266, 222, 54) in a window of the given
+    // size, worked out here apart from the editor's own mapping.
     static juce::Rectangle<float> glowArea (float width = 427.0f, float height = 320.0f)
     {
         return { width * 613.0f / 1448.0f, height * 266.0f / 1086.0f, width * 222.0f / 1448.0f, height * 54.0f / 1086.0f };
@@ -62,8 +64,8 @@ protected:
     // Window pixels that no child paints over.
     static bool uncovered (int x, int y)
     {
-        for (const auto& child : { juce::Rectangle<int> (149, 125, 129, 129), juce::Rectangle<int> (7, 294, 45, 21) })
-            if (child.contains (x, y))
+        for (const auto& child : { panelGeometry::dial, panelGeometry::aboutLink })
+            if (toJuce (child).contains (x, y))
                 return false;
 
         return true;
@@ -81,7 +83,7 @@ protected:
                 if (! uncovered (x, y) || glowBox.contains (x, y))
                     continue;
 
-                const int px = (int) ((x + 0.5f) * 1448.0f / 427.0f), py = (int) ((y + 0.5f) * 1086.0f / 320.0f);
+                const int px = (int) (((float) x + 0.5f) * 1448.0f / 427.0f), py = (int) (((float) y + 0.5f) * 1086.0f / 320.0f);
                 bool fits = true;
                 int step = 255;
 
@@ -120,11 +122,11 @@ Probe probe (juce::Point<int> p)
     for (int e = 0; e < 2; ++e)
     {
         EditorHarness h;
-        h.automate ("expanse", (float) e);
+        h.automate (parameterIds::expanse, (float) e);
 
         for (int s = 0; s < 3; ++s)
         {
-            h.automate ("strength", strengths[s]);
+            h.automate (parameterIds::strength, strengths[s]);
             result.at[s][e] = h.snapshot().getPixelAt (p.x, p.y);
         }
     }
@@ -181,8 +183,8 @@ TEST_F (ControlPage, LampLetteringGlowsWithExpanseAtFullOpacity)
 
     // The glow window's most cyan pixel with Expanse on: the lettering.
     EditorHarness h;
-    h.automate ("expanse", 1.0f);
-    h.automate ("strength", 0.0f);
+    h.automate (parameterIds::expanse, 1.0f);
+    h.automate (parameterIds::strength, 0.0f);
     const auto lit = h.snapshot();
     juce::Point<int> letter;
     int best = 1 << 30;
@@ -216,8 +218,8 @@ TEST_F (ControlPage, EditorComposesTheSameImagesAsThePlainFormulas)
             {
                 EditorHarness h;
                 h.editor->setSize (width, height);
-                h.automate ("expanse", expanse ? 1.0f : 0.0f);
-                h.automate ("strength", strength);
+                h.automate (parameterIds::expanse, expanse ? 1.0f : 0.0f);
+                h.automate (parameterIds::strength, strength);
                 const auto actual = h.snapshot();
                 const auto expected = expectedPage (strength, expanse, width, height);
 
@@ -257,8 +259,8 @@ TEST_F (ControlPage, AboutPageShowsTheBackPlateAndCreditsWhateverTheControls)
     EXPECT_GT (lightPixels (225, 252), 40) << "the trademark lines";
 
     EditorHarness other;
-    other.automate ("strength", 100.0f);
-    other.automate ("expanse", 1.0f);
+    other.automate (parameterIds::strength, 100.0f);
+    other.automate (parameterIds::expanse, 1.0f);
     other.turnPage();
     EXPECT_EQ (pictures::firstDifference (other.snapshot(), page), "");
 }

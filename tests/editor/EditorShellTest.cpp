@@ -1,5 +1,5 @@
-#include "editor/EditorHarness.h"
-#include "editor/Pictures.h"
+#include "support/EditorHarness.h"
+#include "support/Pictures.h"
 
 #include <vector>
 
@@ -26,12 +26,16 @@ struct ChildLook
     }
 };
 
+// The knob, the switch, the two links and the page toggle, in that order.
 std::vector<ChildLook> looksOf (const EditorHarness& h)
 {
     std::vector<ChildLook> looks;
 
-    for (auto* c : h.editor->getChildren())
+    for (auto* c : std::initializer_list<juce::Component*> { &h.dial(), &h.lamp(), &h.websiteLink(), &h.supportLink(), &h.aboutButton() })
+    {
         looks.push_back (ChildLook::of (*c));
+        looks.back().visible = h.shows (*c);
+    }
 
     return looks;
 }
@@ -86,22 +90,26 @@ TEST (EditorShell, OpensOnTheControlPage)
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 427, 320));
     EXPECT_FALSE (editor.isResizable());
 
-    // Back to front: knob, switch, the two links, the page toggle.
-    ASSERT_EQ (editor.getNumChildComponents(), 5);
-    const juce::Component* order[] = { &h.dial(), &h.lamp(), &h.websiteLink(), &h.supportLink(), &h.aboutButton() };
-    for (int i = 0; i < 5; ++i)
+    // Back to front: knob, switch, the About page with the two links, the page toggle.
+    ASSERT_EQ (editor.getNumChildComponents(), 4);
+    const juce::Component* order[] = { &h.dial(), &h.lamp(), &h.aboutPage(), &h.aboutButton() };
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ (editor.getChildComponent (i), order[i]) << "child " << i;
 
-    EXPECT_TRUE (h.dial().isVisible());
-    EXPECT_TRUE (h.lamp().isVisible());
-    EXPECT_FALSE (h.websiteLink().isVisible());
-    EXPECT_FALSE (h.supportLink().isVisible());
-    EXPECT_TRUE (h.aboutButton().isVisible());
+    EXPECT_EQ (h.websiteLink().getParentComponent(), &h.aboutPage());
+    EXPECT_EQ (h.supportLink().getParentComponent(), &h.aboutPage());
+    EXPECT_EQ (h.aboutPage().getBounds(), editor.getLocalBounds()) << "the page covers the window";
+
+    EXPECT_TRUE (h.shows (h.dial()));
+    EXPECT_TRUE (h.shows (h.lamp()));
+    EXPECT_FALSE (h.shows (h.websiteLink()));
+    EXPECT_FALSE (h.shows (h.supportLink()));
+    EXPECT_TRUE (h.shows (h.aboutButton()));
 
     EXPECT_EQ (h.dial().getBounds(), juce::Rectangle<int> (149, 125, 129, 129));
     EXPECT_EQ (h.lamp().getBounds(), juce::Rectangle<int> (156, 71, 115, 31));
-    EXPECT_EQ (h.websiteLink().getBounds(), juce::Rectangle<int> (128, 143, 171, 24));
-    EXPECT_EQ (h.supportLink().getBounds(), juce::Rectangle<int> (128, 169, 171, 24));
+    EXPECT_EQ (h.inWindow (h.websiteLink()), juce::Rectangle<int> (128, 143, 171, 24));
+    EXPECT_EQ (h.inWindow (h.supportLink()), juce::Rectangle<int> (128, 169, 171, 24));
     EXPECT_EQ (h.aboutButton().getBounds(), juce::Rectangle<int> (7, 294, 45, 21));
 
     expectLinkLook (h.aboutButton(), "About", juce::Colour (0xffabbdc4), 11.0f);
@@ -136,16 +144,16 @@ TEST (EditorShell, KnobAndSwitchFollowTheirParameters)
 
     // Turning the knob sets the parameter; automation moves knob and switch.
     dial.setValue (63.0, juce::sendNotificationSync); // as a drag sets it
-    EXPECT_FLOAT_EQ (h.parameter ("strength"), 63.0f);
-    h.automate ("strength", 12.0f);
+    EXPECT_FLOAT_EQ (h.parameter (parameterIds::strength), 63.0f);
+    h.automate (parameterIds::strength, 12.0f);
     EXPECT_DOUBLE_EQ (dial.getValue(), 12.0);
-    h.automate ("expanse", 1.0f);
+    h.automate (parameterIds::expanse, 1.0f);
     EXPECT_TRUE (h.lamp().getToggleState());
 
     // A new editor opens with the parameters' current values.
     EditorHarness second;
-    second.automate ("strength", 81.0f);
-    second.automate ("expanse", 1.0f);
+    second.automate (parameterIds::strength, 81.0f);
+    second.automate (parameterIds::expanse, 1.0f);
     second.processor.editorBeingDeleted (second.editor.get());
     second.editor.reset (second.processor.createEditorIfNeeded());
     EXPECT_DOUBLE_EQ (second.dial().getValue(), 81.0);
@@ -156,7 +164,7 @@ TEST (EditorShell, ValueChangesAndSwitchChangesRepaintTheWholeEditor)
 {
     EditorHarness h;
 
-    h.automate ("strength", 70.0f);
+    h.automate (parameterIds::strength, 70.0f);
     EXPECT_GE (h.repaints.whole, 1) << "host automation of Strength";
 
     h.repaints.clear();
@@ -164,7 +172,7 @@ TEST (EditorShell, ValueChangesAndSwitchChangesRepaintTheWholeEditor)
     EXPECT_GE (h.repaints.whole, 1) << "a drag of the knob";
 
     h.repaints.clear();
-    h.automate ("expanse", 1.0f);
+    h.automate (parameterIds::expanse, 1.0f);
     EXPECT_GE (h.repaints.whole, 1) << "host automation of Expanse";
 
     h.repaints.clear();
@@ -180,15 +188,17 @@ TEST (EditorShell, AboutPageShowsTheLinksAndHidesTheControls)
     h.turnPage();
     EXPECT_GE (h.repaints.whole, 1);
 
-    EXPECT_FALSE (h.dial().isVisible());
-    EXPECT_FALSE (h.lamp().isVisible());
-    EXPECT_TRUE (h.websiteLink().isVisible());
-    EXPECT_TRUE (h.supportLink().isVisible());
+    EXPECT_FALSE (h.shows (h.dial()));
+    EXPECT_FALSE (h.shows (h.lamp()));
+    EXPECT_TRUE (h.shows (h.websiteLink()));
+    EXPECT_TRUE (h.shows (h.supportLink()));
+    EXPECT_EQ (h.inWindow (h.websiteLink()), juce::Rectangle<int> (128, 143, 171, 24));
+    EXPECT_EQ (h.inWindow (h.supportLink()), juce::Rectangle<int> (128, 169, 171, 24));
     EXPECT_EQ (h.aboutButton().getBounds(), juce::Rectangle<int> (158, 265, 110, 21));
     expectLinkLook (h.aboutButton(), "Return to controls", juce::Colour (0xffd5dce0), 11.0f);
 
-    // The hidden controls take no clicks: the point over the lamp now hits the editor.
-    EXPECT_EQ (clickAt (*h.editor, { 200, 85 }), h.editor.get());
+    // The hidden controls take no clicks: the point over the lamp now hits the page.
+    EXPECT_EQ (clickAt (*h.editor, { 200, 85 }), &h.aboutPage());
     EXPECT_EQ (h.editor->getComponentAt (200, 180), &h.supportLink());
     EXPECT_FALSE (h.lamp().getToggleState());
 }
@@ -201,7 +211,7 @@ TEST (EditorShell, TwoPageTurnsReturnExactlyToTheOpeningState)
 
     h.turnPage();
     const auto about = looksOf (h);
-    EXPECT_NE (about[4].text, opening[4].text);
+    EXPECT_NE (about.back().text, opening.back().text) << "the page toggle's text";
 
     h.turnPage();
     expectSameLooks (looksOf (h), opening);
@@ -219,12 +229,12 @@ TEST (EditorShell, AutomationReachesTheHiddenControlsOnTheAboutPage)
     const auto aboutPicture = h.snapshot();
 
     h.repaints.clear();
-    h.automate ("strength", 100.0f);
+    h.automate (parameterIds::strength, 100.0f);
     EXPECT_DOUBLE_EQ (h.dial().getValue(), 100.0);
     EXPECT_GE (h.repaints.whole, 1);
 
     h.repaints.clear();
-    h.automate ("expanse", 1.0f);
+    h.automate (parameterIds::expanse, 1.0f);
     EXPECT_TRUE (h.lamp().getToggleState());
     EXPECT_GE (h.repaints.whole, 1);
 
@@ -233,8 +243,8 @@ TEST (EditorShell, AutomationReachesTheHiddenControlsOnTheAboutPage)
     // Back on the controls, the panel shows what was automated meanwhile.
     h.turnPage();
     EditorHarness fresh;
-    fresh.automate ("strength", 100.0f);
-    fresh.automate ("expanse", 1.0f);
+    fresh.automate (parameterIds::strength, 100.0f);
+    fresh.automate (parameterIds::expanse, 1.0f);
     EXPECT_EQ (pictures::firstDifference (h.snapshot(), fresh.snapshot()), "");
 }
 
@@ -253,5 +263,6 @@ TEST (EditorShell, ChildrenKeepTheirBoundsWhenTheHostImposesAnotherSize)
 
     h.turnPage();
     EXPECT_EQ (h.aboutButton().getBounds(), juce::Rectangle<int> (158, 265, 110, 21));
+    EXPECT_EQ (h.inWindow (h.websiteLink()), juce::Rectangle<int> (128, 143, 171, 24));
     EXPECT_EQ (h.snapshot().getPixelAt (853, 639).getAlpha(), 255) << "the About page's black fill scales too";
 }

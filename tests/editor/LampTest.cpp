@@ -1,5 +1,5 @@
-#include "editor/EditorHarness.h"
-#include "editor/Pictures.h"
+#include "support/EditorHarness.h"
+#include "support/Pictures.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ TEST (Lamp, AClickAnywhereInItsBoundsTogglesExpanse)
         EXPECT_EQ (clickAt (*h.editor, corner), &lamp) << corner.toString();
         expected = ! expected;
         EXPECT_EQ (lamp.getToggleState(), expected) << corner.toString();
-        EXPECT_EQ (h.parameter ("expanse"), expected ? 1.0f : 0.0f) << "the click reaches the parameter";
+        EXPECT_EQ (h.parameter (parameterIds::expanse), expected ? 1.0f : 0.0f) << "the click reaches the parameter";
     }
 
     // Just outside the rectangle nothing toggles.

@@ -3,7 +3,7 @@
 // with and without alpha, at widths that leave odd pixels after the four-pixel
 // blocks. PNGs outside the fast path must reach the framework's loader.
 #include "editor/PictureDecoder.h"
-#include "editor/Pictures.h"
+#include "support/Pictures.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>

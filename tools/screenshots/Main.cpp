@@ -1,4 +1,6 @@
 #include "editor/Editor.h"
+#include "processor/ParameterIds.h"
+#include "processor/PlainValue.h"
 #include "processor/Quelor.h"
 #include "render/SafeFileWrite.h"
 
@@ -6,12 +8,6 @@
 
 namespace
 {
-void setParameter (Quelor& processor, const juce::String& id, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 bool save (juce::Component& editor, const juce::File& file)
 {
     juce::String error;
@@ -63,8 +59,8 @@ int main (int argc, char** argv)
         ok = save (*editor, folder.getChildFile ("controls.png")) && ok;
     }
 
-    setParameter (processor, "strength", 100.0f);
-    setParameter (processor, "expanse", 1.0f);
+    setPlainValue (processor.parameters, parameterIds::strength, 100.0f);
+    setPlainValue (processor.parameters, parameterIds::expanse, 1.0f);
 
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());

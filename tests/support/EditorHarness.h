@@ -1,8 +1,11 @@
 #pragma once
 
+#include "editor/AboutPage.h"
 #include "editor/Dial.h"
 #include "editor/Editor.h"
 #include "editor/Lamp.h"
+#include "processor/ParameterIds.h"
+#include "processor/PlainValue.h"
 #include "processor/Quelor.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +35,8 @@ struct RepaintRecorder final : juce::CachedComponentImage
     RepaintLog& log;
 };
 
-// One processor with its editor as a host opens it, and the editor's children
-// found the way a user finds them: by their names.
+// One processor with its editor as a host opens it, and the editor's
+// components found the way a user finds them: by their names.
 struct EditorHarness
 {
     EditorHarness()
@@ -51,15 +54,48 @@ struct EditorHarness
         editor.reset();
     }
 
+    // The first component inside the editor, at any depth, of the type and
+    // (unless empty) the name asked for.
     template <typename Type>
     Type& child (const juce::String& name) const
     {
-        for (auto* component : editor->getChildren())
-            if (auto* typed = dynamic_cast<Type*> (component); typed != nullptr && component->getName() == name)
-                return *typed;
+        if (auto* found = find<Type> (*editor, name))
+            return *found;
 
-        ADD_FAILURE() << "the editor has no child named " << name;
+        ADD_FAILURE() << "the editor holds no component named " << name;
         throw std::runtime_error ("missing child");
+    }
+
+    template <typename Type>
+    static Type* find (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* component : parent.getChildren())
+        {
+            if (auto* typed = dynamic_cast<Type*> (component); typed != nullptr && (name.isEmpty() || component->getName() == name))
+                return typed;
+
+            if (auto* inner = find<Type> (*component, name))
+                return inner;
+        }
+
+        return nullptr;
+    }
+
+    // Where the component lies in the window.
+    juce::Rectangle<int> inWindow (const juce::Component& component) const
+    {
+        return editor->getLocalArea (&component, component.getLocalBounds());
+    }
+
+    // Whether the component would be seen in the open window: it and every
+    // component between it and the editor are visible.
+    bool shows (const juce::Component& component) const
+    {
+        for (auto* c = &component; c != editor.get(); c = c->getParentComponent())
+            if (c == nullptr || ! c->isVisible())
+                return false;
+
+        return true;
     }
 
     Dial& dial() const { return child<Dial> ("Strength"); }
@@ -67,15 +103,12 @@ struct EditorHarness
     juce::HyperlinkButton& aboutButton() const { return child<juce::HyperlinkButton> ("Back plate"); }
     juce::HyperlinkButton& websiteLink() const { return child<juce::HyperlinkButton> ("korvande.audio"); }
     juce::HyperlinkButton& supportLink() const { return child<juce::HyperlinkButton> ("Discord support"); }
+    AboutPage& aboutPage() const { return child<AboutPage> ({}); }
 
     // Host automation, on the message thread as hosts' main-thread changes arrive.
-    void automate (const juce::String& id, float plainValue)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-    }
+    void automate (const char* id, float plainValue) { setPlainValue (processor.parameters, id, plainValue); }
 
-    float parameter (const juce::String& id) const
+    float parameter (const char* id) const
     {
         return processor.parameters.getRawParameterValue (id)->load();
     }
