@@ -18,7 +18,7 @@ started=$(date +%s)
 build="${QUELOR_BUILD_DIR:-$quelor_root/build}"
 
 phase "release build"
-cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELOR_WARNINGS_AS_ERRORS=ON > /dev/null
 cmake --build "$build" -j "$jobs"
 phase "release tests"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
