@@ -197,7 +197,13 @@ TEST_F (DebianPackage, DependsCoversEveryLibraryTheBinariesNeed)
 TEST_F (DebianPackage, BinariesAreStrippedAndNameNoPathOfTheBuildMachine)
 {
     const auto root = extract();
-    const juce::StringArray buildPaths { QUELOR_SOURCE_DIR, QUELOR_BUILD_DIR, QUELOR_JUCE_DIR, juce::File (QUELOR_SOURCE_DIR).getParentDirectory().getFullPathName() + "/" };
+    juce::StringArray buildPaths { QUELOR_SOURCE_DIR, QUELOR_BUILD_DIR, QUELOR_JUCE_DIR };
+    // The folder the clone sits in names its siblings (other clones, caches),
+    // unless it is a folder that programs name on their own: the framework's
+    // module holds "/tmp/" as its fallback for temporary files.
+    const auto parent = juce::File (QUELOR_SOURCE_DIR).getParentDirectory();
+    if (! parent.isRoot() && parent != juce::File ("/tmp") && parent != juce::File ("/var/tmp"))
+        buildPaths.add (parent.getFullPathName() + "/");
     for (const auto& binary : { root.getChildFile ("usr/lib/vst3/QUELOR.vst3").getChildFile (moduleInBundle), root.getChildFile ("usr/bin/quelor-render") })
     {
         SCOPED_TRACE (binary.getFileName());
