@@ -2,7 +2,7 @@
 
 #include "EngineMaths.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__SSE2__)
     #include <emmintrin.h>
 
 namespace quelor

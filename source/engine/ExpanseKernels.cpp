@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__SSE2__)
     #include <emmintrin.h>
-    #define QUELOR_SSE2 1
-#else
-    #define QUELOR_SSE2 0
 #endif
 
 namespace quelor::expanse
@@ -93,7 +90,7 @@ namespace
         }
     }
 
-#if QUELOR_SSE2
+#if defined(__SSE2__)
     // The records k to k + 3 frames older, nearest first, as the up side
     // holds its records.
     inline __m128 olderFloats (const float* centre, int k) noexcept
@@ -157,7 +154,7 @@ Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const d
     s.highRight = w.upRight[0] * highPass[0];
     s.shiftedMid = 0.0;
     double hl = 0.0, hr = 0.0, hm = 0.0;
-#if QUELOR_SSE2
+#if defined(__SSE2__)
     addTapsSse2 (w, hilbert, highPass, g, hl, hr, hm);
 #else
     addTaps (w, hilbert, highPass, 1, g, hl, hr, hm);
