@@ -29,7 +29,7 @@ phase "release tests"
 export ASAN_OPTIONS="detect_leaks=0" # the build runs the plug-in to write its manifest
 phase "address and undefined-behaviour sanitizer build"
 cmake -S "$quelor_root" -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUELOR_SANITIZE=address,undefined \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUELOR_SANITIZE=address,undefined -DQUELOR_WARNINGS_AS_ERRORS=ON \
     -DQUELOR_BUILD_FUZZERS=ON -DQUELOR_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$build-asan" -j "$jobs"
 phase "tests under address and undefined-behaviour sanitizers"
@@ -45,7 +45,7 @@ rm -rf "$corpus"
 
 phase "thread sanitizer build"
 cmake -S "$quelor_root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUELOR_SANITIZE=thread \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUELOR_SANITIZE=thread -DQUELOR_WARNINGS_AS_ERRORS=ON \
     -DQUELOR_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$build-tsan" -j "$jobs" --target quelor_thread_tests
 phase "threading tests under thread sanitizer"

@@ -6,6 +6,8 @@
 #include "processor/Quelor.h"
 #include "processor/StateReader.h"
 
+#include "engine/ExactlyEqual.h"
+
 #include <cstdlib>
 
 namespace
@@ -42,6 +44,9 @@ void check (bool condition)
 }
 }
 
+// libFuzzer's entry point, declared first as every function with external linkage is.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& f = fixture();
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const float after[] = { raw (processor, parameterIds::strength), raw (processor, parameterIds::expanse), raw (processor, parameterIds::bypass) };
     if (xml == nullptr || ! xml->hasTagName ("QUELOR"))
         for (int i = 0; i < 3; ++i)
-            check (after[i] == before[i]);
+            check (quelor::exactlyEqual (after[i], before[i]));
 
     check (std::isfinite (after[0]) && after[0] >= 0.0f && after[0] <= 100.0f);
     check (after[1] == 0.0f || after[1] == 1.0f);
