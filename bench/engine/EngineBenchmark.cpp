@@ -253,7 +253,7 @@ void rates (benchmark::internal::Benchmark* b)
 void widths (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "rate", "width" });
-    for (const long rate : { 48000L, 192000L })
+    for (const long rate : { 48000L, 96000L, 192000L })
         for (const long width : { 1L, 2L, 4L, 8L })
             b->Args ({ rate, width });
 }
