@@ -11,6 +11,9 @@ if(TARGET juce::juce_recommended_warning_flags)
     get_target_property(QUELOR_WARNING_FLAGS juce::juce_recommended_warning_flags INTERFACE_COMPILE_OPTIONS)
 else()
     set(QUELOR_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wsign-conversion -Wunused-parameter -Wswitch-enum)
+    # As in the framework's set: GCC's maybe-uninitialized check misfires
+    # inside its own AVX-512 conversion intrinsics.
+    list(APPEND QUELOR_WARNING_FLAGS $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
 list(APPEND QUELOR_WARNING_FLAGS -Wshadow -Wconversion)
 if(QUELOR_WARNINGS_AS_ERRORS)

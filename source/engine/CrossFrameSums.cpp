@@ -1,6 +1,6 @@
 #include "CrossFrameSums.h"
 
-#include "CrossFrameSumsKernel.h"
+#include "ExpanseKernels.h"
 
 #include <atomic>
 
@@ -24,9 +24,19 @@ namespace
     }
 }
 
+// With two doubles per vector, two frames side by side cost more than two
+// taps side by side within one frame (about a tenth more in the benchmark's
+// sums), so where only SSE2 runs each centre takes the per-frame sums, which
+// give the same bits.
 void blockSums2 (const DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int g, double* highLeft, double* highRight, double* shiftedMid) noexcept
 {
-    blockSumsAtWidth<2> (line, firstCentre, frames, hilbert, highPass, g, highLeft, highRight, shiftedMid);
+    for (int i = 0; i < frames; ++i)
+    {
+        const Sums s = sumsFast (line, firstCentre + i, hilbert, highPass, g);
+        highLeft[i] = s.highLeft;
+        highRight[i] = s.highRight;
+        shiftedMid[i] = s.shiftedMid;
+    }
 }
 
 bool canRun (int width) noexcept

@@ -9,9 +9,10 @@
 // kernel's taps are the same for every lane, so each tap is one broadcast
 // multiply-add per sum for a whole vector of frames.
 //
-// The vector width is chosen when an engine is prepared: 2 doubles (SSE2,
-// every x86-64 processor), 4 (AVX2) or 8 (AVX-512) where the processor has
-// them. The wider forms live in their own files, compiled for those
+// The vector width is chosen when an engine is prepared: 4 doubles (AVX2) or
+// 8 (AVX-512) where the processor has them; width 2 (SSE2, every x86-64
+// processor) is the per-frame sums one centre after another, which is
+// faster at that width and gives the same bits. The wider forms live in their own files, compiled for those
 // instruction sets and called only after the processor says it has them, so
 // the module loads and runs on baseline x86-64.
 namespace quelor::expanse

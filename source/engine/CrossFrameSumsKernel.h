@@ -1,9 +1,10 @@
 #pragma once
 
 // The body of the block sums for one vector width, included by one source
-// file per instruction set (CrossFrameSums*.cpp). Everything here has
-// internal linkage, so the code each file compiles for its own instruction
-// set stays in that file and is never shared with another.
+// file per instruction set (CrossFrameSumsAvx2.cpp, CrossFrameSumsAvx512.cpp).
+// Everything here has internal linkage, so the code each file compiles for
+// its own instruction set stays in that file and is never shared with
+// another.
 //
 // Per lane, the additions are those of sumsFast for one centre: four partial
 // sums per sum, one for each tap number modulo 4, over the whole groups of
@@ -25,16 +26,6 @@ namespace
 // the width its instruction set runs.
 template <int width>
 struct Lanes;
-
-template <>
-struct Lanes<2>
-{
-    typedef double Doubles __attribute__ ((vector_size (16)));
-
-    static __m128 two (const float* p) noexcept { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))); }
-    static Doubles widened (const float* p) noexcept { return (Doubles) _mm_cvtps_pd (two (p)); }
-    static Doubles pairSum (const float* a, const float* b) noexcept { return (Doubles) _mm_cvtps_pd (_mm_add_ps (two (a), two (b))); }
-};
 
 #if defined(__AVX2__)
 template <>
