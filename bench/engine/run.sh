@@ -51,6 +51,6 @@ for name, r in medians.items():
     if not name.startswith("ExpanseSums/") or "ticks_per_tap_frame" not in r:
         continue
     parts = dict(p.split(":") for p in name.split("/")[1:])
-    what = "per frame (2 taps per vector)" if parts["width"] == "1" else f"across frames, {parts['width']} per vector"
+    what = {"1": "per frame (2 taps per vector)", "2": "SSE2 only: per frame, in turn"}.get(parts["width"], f"across frames, {parts['width']} per vector")
     print(f"{parts['rate']:>7} Hz  {what:<32} {r['ticks_per_tap_frame']:6.3f} ticks  {r['ns_per_tap_frame']:6.3f} ns")
 PY
