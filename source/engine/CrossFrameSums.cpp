@@ -10,18 +10,6 @@ namespace
 {
     // 0: the widest this processor runs.
     std::atomic<int> forcedWidth { 0 };
-
-    bool processorHas (int width) noexcept
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_cpu_init();
-        if (width == 8)
-            return __builtin_cpu_supports ("avx512f");
-        if (width == 4)
-            return __builtin_cpu_supports ("avx2");
-#endif
-        return width == 2;
-    }
 }
 
 // With two doubles per vector, two frames side by side cost more than two
@@ -41,7 +29,14 @@ void blockSums2 (const DelayLine& line, int firstCentre, int frames, const doubl
 
 bool canRun (int width) noexcept
 {
-    return processorHas (width);
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (width == 8)
+        return __builtin_cpu_supports ("avx512f");
+    if (width == 4)
+        return __builtin_cpu_supports ("avx2");
+#endif
+    return width == 2;
 }
 
 BlockSums blockSumsFor (int width) noexcept

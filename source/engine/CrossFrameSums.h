@@ -12,9 +12,10 @@
 // The vector width is chosen when an engine is prepared: 4 doubles (AVX2) or
 // 8 (AVX-512) where the processor has them; width 2 (SSE2, every x86-64
 // processor) is the per-frame sums one centre after another, which is
-// faster at that width and gives the same bits. The wider forms live in their own files, compiled for those
-// instruction sets and called only after the processor says it has them, so
-// the module loads and runs on baseline x86-64.
+// faster at that width and gives the same bits. The wider forms live in
+// their own files, compiled for those instruction sets and called only after
+// the processor says it has them, so the module loads and runs on baseline
+// x86-64.
 namespace quelor::expanse
 {
 using BlockSums = void (*) (const DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int halfLength, double* highLeft, double* highRight, double* shiftedMid) noexcept;
@@ -34,8 +35,8 @@ int chosenWidth() noexcept;
 // processor cannot run it.
 bool forceWidth (int width) noexcept;
 
-// The same sums at each width, defined in the file compiled for its
-// instruction set.
+// The same sums at each width: 4 and 8 in the files compiled for their
+// instruction sets, 2 (the per-frame sums in turn) in CrossFrameSums.cpp.
 void blockSums2 (const DelayLine&, int, int, const double*, const double*, int, double*, double*, double*) noexcept;
 void blockSums4 (const DelayLine&, int, int, const double*, const double*, int, double*, double*, double*) noexcept;
 void blockSums8 (const DelayLine&, int, int, const double*, const double*, int, double*, double*, double*) noexcept;

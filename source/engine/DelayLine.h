@@ -65,7 +65,6 @@ public:
     const float* left() const noexcept { return lefts.data(); }
     const float* right() const noexcept { return rights.data(); }
     const double* mid() const noexcept { return mids.data(); }
-    const double* sideHigh() const noexcept { return sideHighs.data(); }
     DelayRecord at (int position) const noexcept
     {
         const auto i = static_cast<std::size_t> (position);

@@ -67,16 +67,13 @@ Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, co
 
 namespace
 {
-    // The two halves of the window around a centre, both running away from
-    // it: up[k] is the record k frames newer, down[-k] the one k frames older.
+    // The window around a centre, as pointers to the centre's record in each
+    // array: [k] is the record k frames newer, [-k] the one k frames older.
     struct Window
     {
-        const float* upLeft;
-        const float* upRight;
-        const double* upMid;
-        const float* downLeft;
-        const float* downRight;
-        const double* downMid;
+        const float* left;
+        const float* right;
+        const double* mid;
     };
 
     // Taps first..last, one at a time, into the given partial sums.
@@ -84,15 +81,15 @@ namespace
     {
         for (int k = first; k <= last; ++k)
         {
-            hl += static_cast<double> (w.upLeft[k] + w.downLeft[-k]) * highPass[k];
-            hr += static_cast<double> (w.upRight[k] + w.downRight[-k]) * highPass[k];
-            hm += (w.downMid[-k] - w.upMid[k]) * hilbert[k];
+            hl += static_cast<double> (w.left[k] + w.left[-k]) * highPass[k];
+            hr += static_cast<double> (w.right[k] + w.right[-k]) * highPass[k];
+            hm += (w.mid[-k] - w.mid[k]) * hilbert[k];
         }
     }
 
 #if defined(__SSE2__)
-    // The records k to k + 3 frames older, nearest first, as the up side
-    // holds its records.
+    // The records k to k + 3 frames older, nearest first, in the order the
+    // newer side's records come.
     inline __m128 olderFloats (const float* centre, int k) noexcept
     {
         const __m128 v = _mm_loadu_ps (centre - k - 3);
@@ -117,8 +114,8 @@ namespace
         for (; k + 3 <= last; k += 4)
         {
             // Pair sums in single precision, then widened two at a time.
-            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.upLeft + k), olderFloats (w.downLeft, k));
-            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.upRight + k), olderFloats (w.downRight, k));
+            const __m128 pairL = _mm_add_ps (_mm_loadu_ps (w.left + k), olderFloats (w.left, k));
+            const __m128 pairR = _mm_add_ps (_mm_loadu_ps (w.right + k), olderFloats (w.right, k));
             const __m128d hp01 = _mm_loadu_pd (highPass + k);
             const __m128d hp23 = _mm_loadu_pd (highPass + k + 2);
             accL0 = _mm_add_pd (accL0, _mm_mul_pd (_mm_cvtps_pd (pairL), hp01));
@@ -126,8 +123,8 @@ namespace
             accR0 = _mm_add_pd (accR0, _mm_mul_pd (_mm_cvtps_pd (pairR), hp01));
             accR1 = _mm_add_pd (accR1, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (pairR, pairR)), hp23));
 
-            const __m128d d01 = _mm_sub_pd (olderDoubles (w.downMid, k), _mm_loadu_pd (w.upMid + k));
-            const __m128d d23 = _mm_sub_pd (olderDoubles (w.downMid, k + 2), _mm_loadu_pd (w.upMid + k + 2));
+            const __m128d d01 = _mm_sub_pd (olderDoubles (w.mid, k), _mm_loadu_pd (w.mid + k));
+            const __m128d d23 = _mm_sub_pd (olderDoubles (w.mid, k + 2), _mm_loadu_pd (w.mid + k + 2));
             accM0 = _mm_add_pd (accM0, _mm_mul_pd (d01, _mm_loadu_pd (hilbert + k)));
             accM1 = _mm_add_pd (accM1, _mm_mul_pd (d23, _mm_loadu_pd (hilbert + k + 2)));
         }
@@ -147,11 +144,11 @@ namespace
 Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
 {
     const auto c = static_cast<std::size_t> (centre);
-    const Window w { line.left() + c, line.right() + c, line.mid() + c, line.left() + c, line.right() + c, line.mid() + c };
+    const Window w { line.left() + c, line.right() + c, line.mid() + c };
 
     Sums s;
-    s.highLeft = w.upLeft[0] * highPass[0];
-    s.highRight = w.upRight[0] * highPass[0];
+    s.highLeft = w.left[0] * highPass[0];
+    s.highRight = w.right[0] * highPass[0];
     s.shiftedMid = 0.0;
     double hl = 0.0, hr = 0.0, hm = 0.0;
 #if defined(__SSE2__)
