@@ -8,9 +8,7 @@ Dial::Dial()
 }
 
 Dial::Dial (const editorPictures::Knobs& knobs)
-    : knobNeutral (knobs.neutral)
-    , knobAmber (knobs.amber)
-    , knobPixels (knobs.shades)
+    : knobPixels (knobs.shades)
 {
 }
 

@@ -23,8 +23,6 @@ public:
 private:
     explicit Dial (const editorPictures::Knobs& knobs);
 
-    juce::Image knobNeutral; // shared with every other dial (see EditorPictures.h)
-    juce::Image knobAmber;
     juce::Image knobFrame;
     float frameValue = -1.0f; // the value knobFrame shows; -1 before the first paint
     KnobPixels knobPixels; // what a rebuild needs that does not depend on the value (shared too)

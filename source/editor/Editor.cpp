@@ -49,12 +49,12 @@ Editor::Editor (Quelor& plugin, const editorPictures::ControlPage& pictures)
     aboutButton.setVisible (true);
     aboutButton.onClick = [this]
     {
-        showingAbout = ! showingAbout;
+        const bool toAbout = ! showingAbout();
 
-        dial.setVisible (! showingAbout);
-        lamp.setVisible (! showingAbout);
-        aboutPage.setVisible (showingAbout);
-        aboutButton.setButtonText (showingAbout ? "Return to controls" : "About");
+        dial.setVisible (! toAbout);
+        lamp.setVisible (! toAbout);
+        aboutPage.setVisible (toAbout);
+        aboutButton.setButtonText (toAbout ? "Return to controls" : "About");
 
         resized();
         repaint();
@@ -68,7 +68,7 @@ Editor::~Editor() = default;
 void Editor::paint (juce::Graphics& g)
 {
     // The About page covers the window and paints itself.
-    if (showingAbout)
+    if (showingAbout())
         return;
 
     const auto r = getLocalBounds().toFloat();
@@ -124,7 +124,7 @@ juce::Rectangle<float> Editor::glowArea() const
 void Editor::resized()
 {
     // Fixed rectangles of the panel picture; they do not follow the window's size.
-    if (showingAbout)
+    if (showingAbout())
     {
         aboutButton.setBounds (158, 265, 110, 21);
         aboutButton.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xffd5dce0));

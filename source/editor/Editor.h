@@ -29,13 +29,16 @@ private:
     Editor (Quelor& plugin, const editorPictures::ControlPage& pictures);
 
     juce::Rectangle<float> glowArea() const;
+    bool showingAbout() const { return aboutPage.isVisible(); }
 
-    juce::Image face; // the panel as drawn; never changed
+    // The panel as drawn. Not painted: held so that the panel stays in the
+    // shared cache while this editor is open, and the About page's logo is
+    // cut from it without decoding it again.
+    juce::Image face;
     juce::Image faceDim; // the warped panel, unlit: a cool grey
     juce::Image faceAmber; // the warped panel's warm pixels on transparency
     juce::Image faceBlue; // the warped panel's cool pixels lit, warm ones unlit
     juce::Image expanseGlow; // the lamp lettering glowing cyan, 222 x 54
-    bool showingAbout = false;
     juce::HyperlinkButton aboutButton;
     AboutPage aboutPage;
     Dial dial;

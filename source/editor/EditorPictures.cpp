@@ -69,20 +69,15 @@ namespace
     {
         auto amber = std::async (std::launch::async, []
                                  { return loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize); });
-        Knobs knobs;
-        knobs.neutral = loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize);
-        knobs.amber = amber.get();
-        knobs.shades = counted (2, KnobPixels::prepare (knobs.neutral, knobs.amber));
-        return knobs;
+        const auto neutral = loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize);
+        return { counted (2, KnobPixels::prepare (neutral, amber.get())) };
     }
 
-    constexpr std::initializer_list<Picture> knobPictures { Picture::knobNeutral, Picture::knobAmber, Picture::knobTint, Picture::knobLit };
+    constexpr std::initializer_list<Picture> knobPictures { Picture::knobTint, Picture::knobLit };
 
     Knobs shareKnobs (const Knobs& made)
     {
-        return { share (Picture::knobNeutral, made.neutral),
-                 share (Picture::knobAmber, made.amber),
-                 { share (Picture::knobTint, made.shades.tint), share (Picture::knobLit, made.shades.lit) } };
+        return { { share (Picture::knobTint, made.shades.tint), share (Picture::knobLit, made.shades.lit) } };
     }
 
     juce::Image panel()
@@ -146,7 +141,7 @@ Knobs knobs()
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (allCached (knobPictures))
-        return { cached (Picture::knobNeutral), cached (Picture::knobAmber), { cached (Picture::knobTint), cached (Picture::knobLit) } };
+        return { { cached (Picture::knobTint), cached (Picture::knobLit) } };
 
     return shareKnobs (makeKnobs());
 }

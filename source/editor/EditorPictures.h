@@ -29,8 +29,6 @@ enum class Picture
     windowBlue,
     windowAmber,
     windowGlow,
-    knobNeutral,
-    knobAmber,
     knobTint,
     knobLit,
     halo,
@@ -61,11 +59,11 @@ struct ControlPage
 // thread, for the dial that the editor builds next.
 ControlPage controlPage();
 
-// The knob unlit and lit, each cropped to the square around the knob and
-// scaled to 300 x 300, and the two shades a dial's frame blends between.
+// The two shades a dial's frame blends between, made from the knob pictures
+// unlit and lit (each cropped to the square around the knob and scaled to
+// 300 x 300). Only the shades are kept: a dial paints from them alone.
 struct Knobs
 {
-    juce::Image neutral, amber;
     KnobPixels::Shades shades;
 };
 

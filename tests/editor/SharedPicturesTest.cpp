@@ -14,10 +14,15 @@ namespace
 using editorPictures::Picture;
 
 // What the control page and the dial hold from the moment an editor opens.
-const Picture controlPagePictures[] = { Picture::face, Picture::faceDim, Picture::faceAmber, Picture::faceBlue, Picture::expanseGlow, Picture::windowDim, Picture::windowBlue, Picture::windowAmber, Picture::windowGlow, Picture::knobNeutral, Picture::knobAmber, Picture::knobTint, Picture::knobLit };
+const Picture controlPagePictures[] = { Picture::face, Picture::faceDim, Picture::faceAmber, Picture::faceBlue, Picture::expanseGlow, Picture::windowDim, Picture::windowBlue, Picture::windowAmber, Picture::windowGlow, Picture::knobTint, Picture::knobLit };
 
 // What the About page adds when it is first shown.
 const Picture aboutPagePictures[] = { Picture::halo, Picture::logo };
+
+// An opening also decodes the two knob pictures the shades are made from;
+// they are not kept.
+constexpr int knobPicturesDecoded = 2;
+const int openingMakes = (int) std::size (controlPagePictures) + knobPicturesDecoded;
 
 juce::Image inCache (Picture picture)
 {
@@ -85,7 +90,7 @@ TEST (SharedPictures, TwoOpenEditorsUseTheSamePicturesAndNeverWriteThem)
 {
     startCold();
     const auto madeBefore = editorPictures::picturesMade();
-    const auto controlPageCount = (int) std::size (controlPagePictures), aboutPageCount = (int) std::size (aboutPagePictures);
+    const auto controlPageCount = openingMakes, aboutPageCount = (int) std::size (aboutPagePictures);
 
     EditorHarness first;
     EXPECT_EQ (editorPictures::picturesMade() - madeBefore, controlPageCount) << "the first opening makes each picture once";
@@ -203,11 +208,11 @@ TEST (SharedPictures, BackPlateDecodedOnTheFirstTurnAndTheSameOnEveryOpening)
         EditorHarness h;
         EXPECT_TRUE (inCache (Picture::halo).isNull()) << "opening the editor does not decode the back plate";
         EXPECT_TRUE (inCache (Picture::logo).isNull());
-        EXPECT_EQ (editorPictures::picturesMade() - madeBefore, (int) std::size (controlPagePictures));
+        EXPECT_EQ (editorPictures::picturesMade() - madeBefore, openingMakes);
 
         h.turnPage();
         EXPECT_TRUE (inCache (Picture::halo).isValid()) << "the first turn does";
-        EXPECT_EQ (editorPictures::picturesMade() - madeBefore, (int) (std::size (controlPagePictures) + std::size (aboutPagePictures)));
+        EXPECT_EQ (editorPictures::picturesMade() - madeBefore, openingMakes + (int) std::size (aboutPagePictures));
         firstOpening = h.snapshot();
     }
 
@@ -233,13 +238,14 @@ TEST (SharedPictures, ADialAloneMakesTheKnobPicturesTheEditorWouldShare)
 
     {
         Dial dial;
-        for (const auto picture : { Picture::knobNeutral, Picture::knobAmber, Picture::knobTint, Picture::knobLit })
+        for (const auto picture : { Picture::knobTint, Picture::knobLit })
             EXPECT_TRUE (inCache (picture).isValid()) << "picture " << (int) picture;
         EXPECT_TRUE (inCache (Picture::face).isNull()) << "a dial needs no panel";
     }
 
-    // The same pixels as the framework's loader, crop and scaling give.
+    // The shades of the pictures the framework's loader, crop and scaling give.
     const auto knobs = editorPictures::knobs();
-    EXPECT_EQ (pictures::firstDifference (knobs.neutral, straight::loadKnob (BinaryData::neutral_png, BinaryData::neutral_pngSize)), "");
-    EXPECT_EQ (pictures::firstDifference (knobs.amber, straight::loadKnob (BinaryData::amber_png, BinaryData::amber_pngSize)), "");
+    const auto straightShades = KnobPixels::prepare (straight::loadKnob (BinaryData::neutral_png, BinaryData::neutral_pngSize), straight::loadKnob (BinaryData::amber_png, BinaryData::amber_pngSize));
+    EXPECT_EQ (pictures::firstDifference (knobs.shades.tint, straightShades.tint), "");
+    EXPECT_EQ (pictures::firstDifference (knobs.shades.lit, straightShades.lit), "");
 }
