@@ -257,6 +257,7 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         { "unknown option", { in, out, "--loudness", "11" }, 2 },
         { "strength out of range", { in, out, "--strength", "101" }, 2 },
         { "strength not a number", { in, out, "--strength", "lots" }, 2 },
+        { "strength with two points", { in, out, "--strength", "1.2.3" }, 2 },
         { "bad switch", { in, out, "--expanse", "maybe" }, 2 },
         { "block size zero", { in, out, "--block", "0" }, 2 },
         { "bit depth", { in, out, "--bit-depth", "20" }, 2 },

@@ -19,6 +19,19 @@ std::optional<int> parseInt (const juce::String& option, const juce::String& tex
     return value;
 }
 
+// Reads a decimal number (digits and at most one point) in [lowest, highest],
+// or says what the option takes.
+std::optional<double> parseDecimal (const juce::String& text, double lowest, double highest)
+{
+    const auto number = text.trim();
+    if (! number.containsOnly ("0123456789.") || number.isEmpty() || number.indexOfChar ('.') != number.lastIndexOfChar ('.'))
+        return std::nullopt;
+    const double value = number.getDoubleValue();
+    if (value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<bool> parseSwitch (const juce::String& option, const juce::String& text, juce::String& error)
 {
     if (text == "on" || text == "1" || text == "true")
@@ -62,23 +75,9 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.keepTail = true;
         else if (arg == "--salvage")
             options.salvage = true;
-        else if (arg == "--scale")
-        {
-            const auto value = needsValue();
-            if (! value)
-                return std::nullopt;
-            const auto number = value->trim();
-            if (! number.containsOnly ("0123456789.") || number.isEmpty() || number.indexOfChar ('.') != number.lastIndexOfChar ('.')
-                || number.getDoubleValue() < 1.0 || number.getDoubleValue() > 4.0)
-            {
-                error = "--scale must be a display scale from 1 to 4, not '" + *value + "'";
-                return std::nullopt;
-            }
-            options.snapshotScale = number.getDoubleValue();
-        }
         else if (arg == "--plugin" || arg == "--strength" || arg == "--expanse" || arg == "--block"
                  || arg == "--bit-depth" || arg == "--snapshot" || arg == "--width" || arg == "--out-dir"
-                 || arg == "--format" || arg == "--jobs")
+                 || arg == "--format" || arg == "--jobs" || arg == "--scale")
         {
             const auto value = needsValue();
             if (! value)
@@ -101,14 +100,23 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             else if (arg == "--strength")
             {
-                const auto number = value->trim();
-                const double strength = number.getDoubleValue();
-                if (! number.containsOnly ("0123456789.") || number.isEmpty() || strength < 0.0 || strength > 100.0)
+                const auto strength = parseDecimal (*value, 0.0, 100.0);
+                if (! strength)
                 {
                     error = "--strength must be a number from 0 to 100, not '" + *value + "'";
                     return std::nullopt;
                 }
-                options.strength = static_cast<float> (strength);
+                options.strength = static_cast<float> (*strength);
+            }
+            else if (arg == "--scale")
+            {
+                const auto scale = parseDecimal (*value, 1.0, 4.0);
+                if (! scale)
+                {
+                    error = "--scale must be a display scale from 1 to 4, not '" + *value + "'";
+                    return std::nullopt;
+                }
+                options.snapshotScale = *scale;
             }
             else if (arg == "--expanse")
             {
