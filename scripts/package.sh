@@ -35,11 +35,8 @@ built_version=$(sed -n 's/^project(QUELOR VERSION \([0-9.]*\).*/\1/p' "$quelor_r
 architecture=$(dpkg --print-architecture)
 [[ "$architecture" == amd64 ]] || fail "only amd64 (x86_64) is packaged, not $architecture"
 
-if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-    SOURCE_DATE_EPOCH=$(git -C "$quelor_root" log -1 --format=%ct 2> /dev/null) \
-        || fail "not a git checkout: set SOURCE_DATE_EPOCH to the release's time"
-fi
-export SOURCE_DATE_EPOCH
+# env.sh takes the commit's time; outside a git checkout it must be given.
+[[ -n "${SOURCE_DATE_EPOCH:-}" ]] || fail "not a git checkout: set SOURCE_DATE_EPOCH to the release's time"
 
 cmake --build "$build" -j "$jobs" --target QUELOR_VST3 quelor-render > /dev/null \
     || fail "the build in $build failed"

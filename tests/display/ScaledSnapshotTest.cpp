@@ -156,9 +156,10 @@ TEST_F (ScaledSnapshot, TheWindowShowsTheEditorsOwnRenderingAtTheDisplaysScale)
         ASSERT_EQ (grabbed.getWidth(), c.width);
         ASSERT_EQ (grabbed.getHeight(), c.height);
 
-        const auto own = editorsOwnRendering (juce::String (c.scale).getFloatValue(), c.settings);
+        const float scale = juce::String (c.scale).getFloatValue();
+        const auto own = editorsOwnRendering (scale, c.settings);
         ASSERT_EQ (own.getBounds(), grabbed.getBounds());
-        const auto area = own.getBounds().withWidth ((int) std::floor (427.0f * juce::String (c.scale).getFloatValue()));
+        const auto area = own.getBounds().withWidth ((int) std::floor (static_cast<float> (panelGeometry::windowWidth) * scale));
         const auto difference = compare (grabbed.getClippedImage (area), own.getClippedImage (area));
         std::cout << "scale " << c.scale << " against the editor's own: largest difference " << difference.largest << ", pixels off " << difference.pixelsOff << " of " << area.getWidth() * area.getHeight() << std::endl;
         EXPECT_EQ (difference.largest, 0);

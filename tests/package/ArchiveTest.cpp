@@ -30,18 +30,20 @@ protected:
 
     commands::Result install (const juce::StringArray& options, const juce::File& homeToUse) const
     {
-        juce::StringArray command { "sh", folder.getChildFile ("install.sh").getFullPathName() };
-        command.addArray (options);
-        return commands::run (command, { "HOME=" + homeToUse.getFullPathName(), "PATH=/usr/bin:/bin" });
+        return runInstall ({}, options, homeToUse);
     }
 
     // Runs the install script as a user without the rights it needs: the
     // unprivileged "nobody" when the test runs as root, else the test's own user.
     commands::Result installWithoutRights (const juce::StringArray& options, const juce::File& homeToUse) const
     {
-        juce::StringArray command;
-        if (geteuid() == 0)
-            command = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+        const juce::StringArray asNobody { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+        return runInstall (geteuid() == 0 ? asNobody : juce::StringArray(), options, homeToUse);
+    }
+
+    commands::Result runInstall (const juce::StringArray& prefix, const juce::StringArray& options, const juce::File& homeToUse) const
+    {
+        juce::StringArray command (prefix);
         command.addArray ({ "sh", folder.getChildFile ("install.sh").getFullPathName() });
         command.addArray (options);
         return commands::run (command, { "HOME=" + homeToUse.getFullPathName(), "PATH=/usr/bin:/bin" });
