@@ -25,6 +25,8 @@ packages=(
     libflac-dev
     # the editor's picture decoder
     libdeflate-dev
+    # the expanse stage's fast convolution at high rates
+    libfftw3-dev
     # an emulated baseline processor for the engine's dispatch tests
     qemu-user
     # a virtual display for editor tests and screenshots

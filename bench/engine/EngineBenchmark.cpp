@@ -18,12 +18,14 @@
 // ratios honest.
 //
 // ExpanseSums times the expanse stage's three sums alone for 256 centres:
-// frame by frame (width 1, the per-frame engine's) and across frames at each
-// vector width the processor runs, as time-stamp-counter ticks (constant rate)
-// and nanoseconds per tap per frame.
+// frame by frame (width 1, the per-frame engine's), across frames at each
+// vector width the processor runs, and by fast convolution (width 0), as
+// time-stamp-counter ticks (constant rate) and nanoseconds per tap per frame
+// and per frame.
 //
 // bench/engine/run.sh builds this and prints the medians and the ratios.
 #include "FrameFloor.h"
+#include "engine/ConvolutionSums.h"
 #include "engine/CrossFrameSums.h"
 #include "engine/Engine.h"
 #include "engine/ExpanseKernels.h"
@@ -187,7 +189,8 @@ void pairedBenchmark (benchmark::State& state)
 }
 
 // The expanse sums for 256 centres: width 1 is the per-frame engine's sums,
-// one call per centre; 2, 4 and 8 the block sums at that vector width.
+// one call per centre; 2, 4 and 8 the block sums at that vector width; 0 the
+// fast convolution.
 void expanseSums (benchmark::State& state)
 {
     const double sampleRate = static_cast<double> (state.range (0));
@@ -213,13 +216,20 @@ void expanseSums (benchmark::State& state)
     }
     const int first = line.newest() - (centres - 1) - g;
     std::vector<double> hl (centres), hr (centres), hm (centres);
+    quelor::expanse::ConvolutionSums convolution;
+    if (width == 0)
+        convolution.prepare (hilbert, highPass, g, centres);
 
     std::vector<double> ticks, seconds;
     for (auto _ : state)
     {
         const double s0 = threadSeconds();
         const auto t0 = __rdtsc();
-        if (width == 1)
+        if (width == 0)
+        {
+            convolution.compute (line, first, centres, hl.data(), hr.data(), hm.data());
+        }
+        else if (width == 1)
         {
             for (int i = 0; i < centres; ++i)
             {
@@ -240,6 +250,7 @@ void expanseSums (benchmark::State& state)
     const double taps = static_cast<double> (centres) * g;
     state.counters["ticks_per_tap_frame"] = percentile (ticks, 0.5) / taps;
     state.counters["ns_per_tap_frame"] = 1e9 * percentile (seconds, 0.5) / taps;
+    state.counters["ns_per_frame"] = 1e9 * percentile (seconds, 0.5) / centres;
 }
 
 void rates (benchmark::internal::Benchmark* b)
@@ -254,7 +265,7 @@ void widths (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "rate", "width" });
     for (const long rate : { 48000L, 96000L, 192000L })
-        for (const long width : { 1L, 2L, 4L, 8L })
+        for (const long width : { 1L, 2L, 4L, 8L, 0L })
             b->Args ({ rate, width });
 }
 }

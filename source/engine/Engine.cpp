@@ -40,7 +40,11 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     subPeakRelease = filters::decay (0.008, fs);
 
     halfLength = halfLengthFor (fs);
-    delayLine.allocate (halfLength, blockFrames);
+    // The transforms cost the same for any piece up to their length, so they
+    // take longer pieces than the direct sums: fewer transforms per second.
+    const bool convolving = expanse::convolutionPays (halfLength);
+    pieceFrames = convolving ? convolutionFrames : blockFrames;
+    delayLine.allocate (halfLength, pieceFrames);
 
     hilbertKernel = expanse::makeHilbertKernel (fs, halfLength);
     highPassKernel = expanse::makeHighPassKernel (fs, halfLength);
@@ -54,8 +58,18 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     smoothingCoef = filters::timeConstant (0.008, fs);
 
     for (auto* v : { &piece.amount, &piece.expanse, &piece.highLeft, &piece.highRight, &piece.shiftedMid })
-        v->assign (static_cast<std::size_t> (blockFrames), 0.0);
+        v->assign (static_cast<std::size_t> (pieceFrames), 0.0);
     blockSums = expanse::blockSumsFor (expanse::chosenWidth());
+    if (convolving)
+    {
+        longConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames);
+        shortConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames / 2);
+    }
+    else
+    {
+        longConvolution.release();
+        shortConvolution.release();
+    }
 }
 
 void Engine::smoothControls (double amount, double expanse) noexcept
@@ -219,11 +233,32 @@ void Engine::readFrame (float& left, float& right) noexcept
 
 void Engine::processBlock (float* left, float* right, int frames, double amount, double expanse) noexcept
 {
-    for (int done = 0; done < frames; done += blockFrames)
+    for (int done = 0; done < frames;)
     {
-        const int n = std::min (blockFrames, frames - done);
+        const int n = nextPieceLength (frames - done);
         processPiece (left + done, right != nullptr ? right + done : nullptr, n, amount, expanse);
+        done += n;
     }
+}
+
+// Pieces as long as they may be, except that a remainder too short for the
+// long transforms to pay is cut at the short transforms' length, so that
+// most of it still goes through them.
+int Engine::nextPieceLength (int remaining) const noexcept
+{
+    if (! longConvolution.ready() || 4 * remaining >= 3 * convolutionFrames)
+        return std::min (remaining, pieceFrames);
+    return std::min (remaining, shortConvolution.pieceFrames());
+}
+
+// A piece's transforms cost the same however many of their frames it fills;
+// under three quarters full, the direct sums cost less.
+expanse::ConvolutionSums* Engine::convolutionFor (int frames) noexcept
+{
+    for (auto* transforms : { &shortConvolution, &longConvolution })
+        if (transforms->ready() && frames <= transforms->pieceFrames() && 4 * frames >= 3 * transforms->pieceFrames())
+            return transforms;
+    return nullptr;
 }
 
 void Engine::processPiece (float* left, float* right, int frames, double amount, double expanse) noexcept
@@ -245,7 +280,9 @@ void Engine::processPiece (float* left, float* right, int frames, double amount,
 
     // ...then every frame's output from the centre G frames before its record.
     const int firstCentre = delayLine.newest() - (frames - 1) - halfLength;
-    if (anyWorking)
+    if (auto* transforms = anyWorking ? convolutionFor (frames) : nullptr)
+        transforms->compute (delayLine, firstCentre, frames, piece.highLeft.data(), piece.highRight.data(), piece.shiftedMid.data());
+    else if (anyWorking)
         blockSums (delayLine, firstCentre, frames, hilbertKernel.data(), highPassKernel.data(), halfLength, piece.highLeft.data(), piece.highRight.data(), piece.shiftedMid.data());
     for (int i = 0; i < frames; ++i)
     {

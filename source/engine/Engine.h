@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConvolutionSums.h"
 #include "CrossFrameSums.h"
 #include "EngineState.h"
 
@@ -31,18 +32,26 @@ public:
     // targets that the engine follows with an 8 ms one-pole. Never allocates.
     void processSample (float& left, float& right, double amount, double expanse) noexcept;
 
-    // Processes a block of frames in place and gives exactly the samples that
+    // Processes a block of frames in place and gives the samples that
     // processSample gives frame by frame with the same targets. right may be
     // null on a mono bus: the left samples then feed both inputs and the
-    // right output is dropped. Never allocates: a block longer than
-    // blockFrames is processed in pieces.
+    // right output is dropped. Never allocates: a block longer than a piece
+    // (blockFrames, or convolutionFrames where fast convolution pays) is
+    // processed in pieces.
     //
     // The frame's serial work (smoothing, detectors, sub, delay-line writes)
     // runs frame by frame; then the expanse stage's sums for the whole piece
-    // run at once, vectorised across frames (CrossFrameSums.h).
+    // run at once, vectorised across frames (CrossFrameSums.h), which gives
+    // processSample's samples to the bit. At high rates (where
+    // expanse::convolutionPays) pieces are up to convolutionFrames long, and
+    // those that fill at least three quarters of one of the two transform
+    // lengths prepared (convolutionFrames and half of it) take the sums by
+    // fast convolution instead (ConvolutionSums.h), which matches to within
+    // rounding.
     void processBlock (float* left, float* right, int frames, double amount, double expanse) noexcept;
 
     static constexpr int blockFrames = 256;
+    static constexpr int convolutionFrames = 1024;
 
     // The same processing done the straightforward way: the kernel sums tap by
     // tap, the C library's sine and tanh. Its output matches processSample to
@@ -61,6 +70,8 @@ private:
     template <bool fast>
     void readFrame (float& left, float& right) noexcept;
     void processPiece (float* left, float* right, int frames, double amount, double expanse) noexcept;
+    int nextPieceLength (int remaining) const noexcept;
+    expanse::ConvolutionSums* convolutionFor (int frames) noexcept;
 
     // A block's piece: each frame's smoothed controls and the expanse sums
     // for its centre. Sized in prepare.
@@ -70,5 +81,9 @@ private:
     };
     Piece piece;
     expanse::BlockSums blockSums = nullptr;
+    // Ready only where fast convolution pays: transforms for pieces of
+    // convolutionFrames and of half that (a host's 512-frame blocks).
+    expanse::ConvolutionSums longConvolution, shortConvolution;
+    int pieceFrames = blockFrames;
 };
 }

@@ -1,15 +1,20 @@
-// The block operation against frame-by-frame processSample: the same floats,
-// to the bit, at every rate, for every pattern of block lengths a host may
-// send (zero-length blocks and blocks longer than the engine's pieces
-// included), with the controls changing from block to block, on mono and
-// stereo, at every vector width this processor runs.
+// The block operation against frame-by-frame processSample, for every
+// pattern of block lengths a host may send (zero-length blocks and blocks
+// longer than the engine's pieces included), with the controls changing from
+// block to block, on mono and stereo: with the direct sums, the same floats
+// to the bit at every rate and every vector width this processor runs; with
+// the fast convolution the engine takes at high rates, the same to within
+// 1e-6.
 #include "engine/Engine.h"
 #include "support/FlushDenormals.h"
 #include "support/ProgramSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,14 @@ struct ForcedWidth
     explicit ForcedWidth (int width) { ok = expanse::forceWidth (width); }
     ~ForcedWidth() { expanse::forceWidth (0); }
     bool ok;
+};
+
+// Engines prepared while one lives take the expanse sums directly at every
+// rate, never by fast convolution.
+struct DirectSumsOnly
+{
+    DirectSumsOnly() { expanse::allowConvolution (false); }
+    ~DirectSumsOnly() { expanse::allowConvolution (true); }
 };
 
 struct Block
@@ -102,6 +115,7 @@ Signal processed (double fs, const Signal& in, const std::vector<Block>& blocks,
 TEST (BlockProcessing, GivesTheFramesOfProcessSampleForEveryBlockPatternRateAndWidth)
 {
     const FlushDenormals flush;
+    const DirectSumsOnly direct;
     for (const double fs : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         const int frames = static_cast<int> (0.25 * fs) + 8192;
@@ -127,6 +141,48 @@ TEST (BlockProcessing, GivesTheFramesOfProcessSampleForEveryBlockPatternRateAndW
                             ASSERT_EQ (got.right[n], expected.right[n]) << describe << ", frame " << n;
                         }
                     }
+                }
+            }
+    }
+}
+
+TEST (BlockProcessing, MatchesProcessSampleWithinRoundingWhereFastConvolutionTakesLongPieces)
+{
+    // At 44.1 and 48 kHz the engine never convolves: the samples are the
+    // per-frame ones to the bit. From 88.2 kHz up, pieces of 384 frames or
+    // more take the transforms, whose results differ from the direct sums
+    // only in rounding; shorter blocks still take the direct sums.
+    const FlushDenormals flush;
+    for (const double fs : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        const int frames = static_cast<int> (0.25 * fs) + 8192;
+        const ProgramSignal programme (fs, frames, 4);
+        const Signal in { programme.left, programme.right };
+        for (const std::string pattern : { "1", "7", "64", "383", "384", "512", "700", "960", "4096", "8192", "random" })
+            for (const bool stereo : { true, false })
+            {
+                const auto blocks = blocksFor (pattern, frames, stereo);
+                const auto expected = processed (fs, in, blocks, stereo, Feed::frameByFrame);
+                const auto got = processed (fs, in, blocks, stereo, Feed::inBlocks);
+                double largest = 0.0;
+                for (size_t n = 0; n < got.left.size(); ++n)
+                {
+                    largest = std::max (largest, static_cast<double> (std::abs (got.left[n] - expected.left[n])));
+                    if (stereo)
+                        largest = std::max (largest, static_cast<double> (std::abs (got.right[n] - expected.right[n])));
+                }
+                const auto describe = std::to_string (static_cast<int> (fs)) + " Hz, blocks " + pattern + (stereo ? ", stereo" : ", mono");
+                // The mono pattern keeps Expanse off, as the processor does on a mono bus.
+                const bool convolving = stereo && fs > 88000.0 && (pattern == "384" || pattern == "512" || pattern == "700" || pattern == "960" || pattern == "4096" || pattern == "8192" || pattern == "random");
+                if (convolving)
+                {
+                    std::cout << describe << ": largest difference " << largest << '\n';
+                    EXPECT_LE (largest, 1e-6) << describe;
+                    EXPECT_GT (largest, 0.0) << describe << ": the transforms should have taken these pieces";
+                }
+                else
+                {
+                    EXPECT_EQ (largest, 0.0) << describe << ": the direct sums should have taken these pieces";
                 }
             }
     }
