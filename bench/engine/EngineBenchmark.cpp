@@ -19,7 +19,8 @@
 //
 // ExpanseSums times the expanse stage's three sums alone for 256 centres:
 // frame by frame (width 1, the per-frame engine's), across frames at each
-// vector width the processor runs, and by fast convolution (width 0), as
+// vector width the processor runs, and by fast convolution (width 0, for
+// the engine's longest pieces, 1024 centres), as
 // time-stamp-counter ticks (constant rate) and nanoseconds per tap per frame
 // and per frame.
 //
@@ -190,7 +191,7 @@ void pairedBenchmark (benchmark::State& state)
 
 // The expanse sums for 256 centres: width 1 is the per-frame engine's sums,
 // one call per centre; 2, 4 and 8 the block sums at that vector width; 0 the
-// fast convolution.
+// fast convolution, for a piece of the engine's longest length.
 void expanseSums (benchmark::State& state)
 {
     const double sampleRate = static_cast<double> (state.range (0));
@@ -204,7 +205,8 @@ void expanseSums (benchmark::State& state)
     const int g = std::max (8, static_cast<int> (std::lround (0.001 * sampleRate)));
     const auto hilbert = quelor::expanse::makeHilbertKernel (sampleRate, g);
     const auto highPass = quelor::expanse::makeHighPassKernel (sampleRate, g);
-    constexpr int centres = 256;
+    // The transforms take the engine's longest pieces, as the engine gives them.
+    const int centres = width == 0 ? quelor::Engine::convolutionFrames : 256;
     quelor::DelayLine line;
     line.allocate (g, centres);
     line.reserve (centres);
@@ -215,7 +217,8 @@ void expanseSums (benchmark::State& state)
         line.append ({ signal.left[n], signal.right[n], 0.5 * (signal.left[n] + signal.right[n]), 0.5 * (signal.left[n] - signal.right[n]) });
     }
     const int first = line.newest() - (centres - 1) - g;
-    std::vector<double> hl (centres), hr (centres), hm (centres);
+    const auto count = static_cast<size_t> (centres);
+    std::vector<double> hl (count), hr (count), hm (count);
     quelor::expanse::ConvolutionSums convolution;
     if (width == 0)
         convolution.prepare (hilbert, highPass, g, centres);

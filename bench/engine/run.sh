@@ -46,11 +46,11 @@ for name, r in medians.items():
     line += f" {floor['realtime_x']:7.0f}" if floor else "       -"
     print(line)
 print()
-print("The expanse stage's three sums for 256 centres: time-stamp-counter ticks per tap per frame (and ns), ns per frame")
+print("The expanse stage's three sums for 256 centres (the transforms: 1024): time-stamp-counter ticks per tap per frame (and ns), ns per frame")
 for name, r in medians.items():
     if not name.startswith("ExpanseSums/") or "ticks_per_tap_frame" not in r:
         continue
     parts = dict(p.split(":") for p in name.split("/")[1:])
-    what = {"0": "fast convolution (FFT)", "1": "per frame (2 taps per vector)", "2": "SSE2 only: per frame, in turn"}.get(parts["width"], f"across frames, {parts['width']} per vector")
+    what = {"0": "fast convolution, 1024 centres", "1": "per frame (2 taps per vector)", "2": "SSE2 only: per frame, in turn"}.get(parts["width"], f"across frames, {parts['width']} per vector")
     print(f"{parts['rate']:>7} Hz  {what:<32} {r['ticks_per_tap_frame']:6.3f} ticks  {r['ns_per_tap_frame']:6.3f} ns  {r['ns_per_frame']:6.1f} ns/frame")
 PY

@@ -41,7 +41,7 @@ namespace
 int transformLengthFor (int frames, int halfLength) noexcept
 {
     int n = frames + 2 * halfLength;
-    while (! onlyFactorsTwoThreeFive (n))
+    while (n % 16 != 0 || ! onlyFactorsTwoThreeFive (n))
         ++n;
     return n;
 }

@@ -190,8 +190,10 @@ TEST_F (DebianPackage, DependsCoversEveryLibraryTheBinariesNeed)
             EXPECT_EQ ((library == "libX11.so.6" ? depended : recommended).count (library), 1u) << library << " is opened by name but not declared";
     }
     EXPECT_TRUE (librariesNamedIn (module).contains ("libX11.so.6"));
-    // The picture decoder's library is linked into the module, not needed from the system.
+    // The picture decoder's and the fast convolution's libraries are linked
+    // into the module, not needed from the system.
     EXPECT_FALSE (neededLibraries (module).joinIntoString (" ").contains ("libdeflate"));
+    EXPECT_FALSE (neededLibraries (module).joinIntoString (" ").contains ("libfftw3"));
 }
 
 TEST_F (DebianPackage, BinariesAreStrippedAndNameNoPathOfTheBuildMachine)
