@@ -112,10 +112,12 @@ void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::ve
         return scaled;
     };
     // Symmetric: tap -k is tap k.
-    highPassSpectrum = spectrumOf ([&] (int k) { return highPass[static_cast<std::size_t> (k < 0 ? -k : k)]; });
+    highPassSpectrum = spectrumOf ([&] (int k)
+                                   { return highPass[static_cast<std::size_t> (k < 0 ? -k : k)]; });
     // The shifted mid takes (x(c - k) - x(c + k)) times tap k: tap k of the
     // convolution is minus the kernel's, tap -k the kernel's.
-    hilbertSpectrum = spectrumOf ([&] (int k) { return k < 0 ? hilbert[static_cast<std::size_t> (-k)] : -hilbert[static_cast<std::size_t> (k)]; });
+    hilbertSpectrum = spectrumOf ([&] (int k)
+                                  { return k < 0 ? hilbert[static_cast<std::size_t> (-k)] : -hilbert[static_cast<std::size_t> (k)]; });
 }
 
 template <typename Sample>

@@ -122,8 +122,7 @@ TEST (ConvolutionSums, EnginesPlannedOnSeveralThreadsAtOnceGiveTheSameSamples)
         threads.emplace_back ([&result, &run]
                               {
                                   for (int round = 0; round < 20; ++round)
-                                      result = run();
-                              });
+                                      result = run(); });
     for (auto& t : threads)
         t.join();
     for (const auto& result : results)
