@@ -19,6 +19,13 @@ namespace
         return lock;
     }
 
+    // Transform sets alive in the process (guarded by plannerLock). FFTW
+    // keeps its planner's state in globals until fftw_cleanup; the module
+    // carries its own copy of FFTW, so when the host unloads it that state
+    // would be lost for good, some 120 KB each time. The last set to go
+    // takes the planner's state with it.
+    int liveSets = 0;
+
     std::atomic<bool> convolutionAllowed { true };
 
     // From 88.2 kHz up (G = 88) the transforms cost less than the direct
@@ -64,6 +71,11 @@ ConvolutionSums::~ConvolutionSums()
 void ConvolutionSums::release()
 {
     const std::lock_guard<std::mutex> lock (plannerLock());
+    releaseLocked();
+}
+
+void ConvolutionSums::releaseLocked() noexcept
+{
     if (forward != nullptr)
         fftw_destroy_plan (planOf (forward));
     if (inverse != nullptr)
@@ -75,6 +87,9 @@ void ConvolutionSums::release()
     highPassSpectrum.clear();
     hilbertSpectrum.clear();
     halfLength = frames = length = 0;
+    if (counted && --liveSets == 0)
+        fftw_cleanup();
+    counted = false;
 }
 
 void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::vector<double>& highPass, int g, int pieceFrames)
@@ -86,14 +101,20 @@ void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::ve
     const int bins = length / 2 + 1;
     {
         const std::lock_guard<std::mutex> lock (plannerLock());
+        ++liveSets;
+        counted = true;
         signal = fftw_alloc_real (static_cast<std::size_t> (length));
         spectrum = reinterpret_cast<double*> (fftw_alloc_complex (static_cast<std::size_t> (bins)));
-        if (signal == nullptr || spectrum == nullptr)
-            throw std::bad_alloc();
-        forward = fftw_plan_dft_r2c_1d (length, signal, complexOf (spectrum), FFTW_ESTIMATE);
-        inverse = fftw_plan_dft_c2r_1d (length, complexOf (spectrum), signal, FFTW_ESTIMATE);
+        if (signal != nullptr && spectrum != nullptr)
+        {
+            forward = fftw_plan_dft_r2c_1d (length, signal, complexOf (spectrum), FFTW_ESTIMATE);
+            inverse = fftw_plan_dft_c2r_1d (length, complexOf (spectrum), signal, FFTW_ESTIMATE);
+        }
         if (forward == nullptr || inverse == nullptr)
+        {
+            releaseLocked();
             throw std::bad_alloc();
+        }
     }
 
     // Overlap-save: the transform holds the samples from the first centre's

@@ -22,8 +22,9 @@
 // The transforms are FFTW's, planned with FFTW_ESTIMATE, which chooses the
 // same algorithm on every run and so repeats its results bit for bit. FFTW's
 // planner is not thread-safe: every plan is made and destroyed under one
-// lock, in prepare and the destructor, never on the audio thread. Executing a
-// plan on its own arrays is thread-safe and neither allocates nor locks.
+// lock, in prepare and the destructor, never on the audio thread, and the
+// last set destroyed frees the planner's own memory. Executing a plan on its
+// own arrays is thread-safe and neither allocates nor locks.
 namespace quelor::expanse
 {
 class ConvolutionSums
@@ -52,6 +53,7 @@ public:
     void compute (const DelayLine& line, int firstCentre, int count, double* highLeft, double* highRight, double* shiftedMid) noexcept;
 
 private:
+    void releaseLocked() noexcept;
     template <typename Sample>
     void convolve (const Sample* samples, int firstCentre, int count, const double* kernelSpectrum, double* out) noexcept;
 
@@ -63,6 +65,7 @@ private:
     int halfLength = 0;
     int frames = 0;
     int length = 0;
+    bool counted = false; // among the sets alive in the process
 };
 
 // Whether fast convolution is cheaper than the direct sums for kernels of
