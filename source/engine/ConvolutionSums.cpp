@@ -19,11 +19,11 @@ namespace
         return lock;
     }
 
-    // Transform sets alive in the process (guarded by plannerLock). FFTW
+    // Transform sets ready in the process (guarded by plannerLock). FFTW
     // keeps its planner's state in globals until fftw_cleanup; the module
     // carries its own copy of FFTW, so when the host unloads it that state
-    // would be lost for good, some 120 KB each time. The last set to go
-    // takes the planner's state with it.
+    // would be lost for good, some 120 KB each time. Whenever no set is left
+    // after a release, the planner's state goes too.
     int liveSets = 0;
 
     std::atomic<bool> convolutionAllowed { true };
@@ -76,6 +76,8 @@ void ConvolutionSums::release()
 
 void ConvolutionSums::releaseLocked() noexcept
 {
+    if (ready())
+        --liveSets;
     if (forward != nullptr)
         fftw_destroy_plan (planOf (forward));
     if (inverse != nullptr)
@@ -87,9 +89,8 @@ void ConvolutionSums::releaseLocked() noexcept
     highPassSpectrum.clear();
     hilbertSpectrum.clear();
     halfLength = frames = length = 0;
-    if (counted && --liveSets == 0)
+    if (liveSets == 0)
         fftw_cleanup();
-    counted = false;
 }
 
 void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::vector<double>& highPass, int g, int pieceFrames)
@@ -101,8 +102,6 @@ void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::ve
     const int bins = length / 2 + 1;
     {
         const std::lock_guard<std::mutex> lock (plannerLock());
-        ++liveSets;
-        counted = true;
         signal = fftw_alloc_real (static_cast<std::size_t> (length));
         spectrum = reinterpret_cast<double*> (fftw_alloc_complex (static_cast<std::size_t> (bins)));
         if (signal != nullptr && spectrum != nullptr)
@@ -112,9 +111,10 @@ void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::ve
         }
         if (forward == nullptr || inverse == nullptr)
         {
-            releaseLocked();
+            releaseLocked(); // not ready, so not counted
             throw std::bad_alloc();
         }
+        ++liveSets;
     }
 
     // Overlap-save: the transform holds the samples from the first centre's

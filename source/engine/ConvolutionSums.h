@@ -43,7 +43,7 @@ public:
     // Drops plans and arrays; ready() is then false. Locks.
     void release();
 
-    bool ready() const noexcept { return forward != nullptr; }
+    bool ready() const noexcept { return forward != nullptr && inverse != nullptr; }
     int pieceFrames() const noexcept { return frames; }
     int transformLength() const noexcept { return length; }
 
@@ -65,7 +65,6 @@ private:
     int halfLength = 0;
     int frames = 0;
     int length = 0;
-    bool counted = false; // among the sets alive in the process
 };
 
 // Whether fast convolution is cheaper than the direct sums for kernels of

@@ -40,14 +40,20 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     subPeakRelease = filters::decay (0.008, fs);
 
     halfLength = halfLengthFor (fs);
-    // The transforms cost the same for any piece up to their length, so they
-    // take longer pieces than the direct sums: fewer transforms per second.
-    const bool convolving = expanse::convolutionPays (halfLength);
-    pieceFrames = convolving ? convolutionFrames : blockFrames;
-    delayLine.allocate (halfLength, pieceFrames);
-
     hilbertKernel = expanse::makeHilbertKernel (fs, halfLength);
     highPassKernel = expanse::makeHighPassKernel (fs, halfLength);
+    blockSums = expanse::blockSumsFor (expanse::chosenWidth());
+    if (expanse::convolutionPays (halfLength))
+    {
+        longConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames);
+        shortConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames / 2);
+    }
+    else
+    {
+        longConvolution.release();
+        shortConvolution.release();
+    }
+    delayLine.allocate (halfLength, longestPiece());
 
     subReferenceRelease = filters::decay (4.0, fs);
     sideLow100Coef = filters::corner (100.0, fs);
@@ -58,18 +64,14 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     smoothingCoef = filters::timeConstant (0.008, fs);
 
     for (auto* v : { &piece.amount, &piece.expanse, &piece.highLeft, &piece.highRight, &piece.shiftedMid })
-        v->assign (static_cast<std::size_t> (pieceFrames), 0.0);
-    blockSums = expanse::blockSumsFor (expanse::chosenWidth());
-    if (convolving)
-    {
-        longConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames);
-        shortConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames / 2);
-    }
-    else
-    {
-        longConvolution.release();
-        shortConvolution.release();
-    }
+        v->assign (static_cast<std::size_t> (longestPiece()), 0.0);
+}
+
+// The transforms cost the same for any piece up to their length, so where
+// they are prepared pieces are longer: fewer transforms per second.
+int Engine::longestPiece() const noexcept
+{
+    return longConvolution.ready() ? convolutionFrames : blockFrames;
 }
 
 void Engine::smoothControls (double amount, double expanse) noexcept
@@ -247,7 +249,7 @@ void Engine::processBlock (float* left, float* right, int frames, double amount,
 int Engine::nextPieceLength (int remaining) const noexcept
 {
     if (! longConvolution.ready() || 4 * remaining >= 3 * convolutionFrames)
-        return std::min (remaining, pieceFrames);
+        return std::min (remaining, longestPiece());
     return std::min (remaining, shortConvolution.pieceFrames());
 }
 

@@ -70,6 +70,7 @@ private:
     template <bool fast>
     void readFrame (float& left, float& right) noexcept;
     void processPiece (float* left, float* right, int frames, double amount, double expanse) noexcept;
+    int longestPiece() const noexcept;
     int nextPieceLength (int remaining) const noexcept;
     expanse::ConvolutionSums* convolutionFor (int frames) noexcept;
 
@@ -84,6 +85,5 @@ private:
     // Ready only where fast convolution pays: transforms for pieces of
     // convolutionFrames and of half that (a host's 512-frame blocks).
     expanse::ConvolutionSums longConvolution, shortConvolution;
-    int pieceFrames = blockFrames;
 };
 }
