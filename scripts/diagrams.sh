@@ -4,6 +4,7 @@
 #
 #   scripts/diagrams.sh           rewrite every docs/*.svg from its .dot
 #   scripts/diagrams.sh --check   fail if a committed .svg differs from a fresh drawing
+#                                 (the test docs.diagrams runs this)
 #
 # The drawing is the same bytes on every run: dot lays out deterministically,
 # the SVG carries no time stamp, and the lettering is Nimbus Sans from
@@ -11,11 +12,6 @@
 # shape the layout do not depend on the machine's other fonts.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-
-command -v dot > /dev/null || {
-    echo "diagrams: dot not found (apt-get install graphviz, or run scripts/setup.sh)" >&2
-    exit 1
-}
 
 check=false
 case "${1:-}" in
@@ -26,6 +22,14 @@ case "${1:-}" in
         exit 2
         ;;
 esac
+
+# Without dot a check is skipped (exit 77, which CTest reports as skipped);
+# a drawing fails.
+command -v dot > /dev/null || {
+    echo "diagrams: dot not found (apt-get install graphviz, or run scripts/setup.sh)" >&2
+    $check && exit 77
+    exit 1
+}
 
 fresh=$(mktemp -d)
 trap 'rm -rf "$fresh"' EXIT
