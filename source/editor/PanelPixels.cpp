@@ -277,8 +277,8 @@ Layers deriveLayers (const juce::Image& face)
 {
     const int width = face.getWidth(), height = face.getHeight();
 
-    // faceDim and faceBlue get every pixel from the split, so they start blank
-    // instead of as copies of the panel.
+    // faceDim and faceBlue get every pixel from the split, so they are neither
+    // cleared nor copied from the panel first.
     Layers layers { juce::Image (face.getFormat(), width, height, false),
                     juce::Image (juce::Image::ARGB, width, height, true),
                     juce::Image (face.getFormat(), width, height, false) };
