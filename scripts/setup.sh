@@ -27,8 +27,9 @@ packages=(
     libdeflate-dev
     # the expanse stage's fast convolution at high rates
     libfftw3-dev
-    # an emulated baseline processor for the engine's dispatch tests
-    qemu-user
+    # an emulated baseline processor for the engine's dispatch tests, and an
+    # emulated 64-bit ARM one for the engine built with the ARM cross compiler
+    qemu-user g++-aarch64-linux-gnu
     # a virtual display for editor tests and screenshots
     xvfb xauth
     # the Debian package and the archive (scripts/package.sh): the manual page
