@@ -56,46 +56,12 @@ if ((${#missing[@]} == 0)); then
     exit 0
 fi
 
-# The archive this machine's apt uses for its own release (as fetch-juce.sh
-# finds it): deb822 sources first, then the one-line format.
+# The archive this machine's apt uses for its own release, as apt itself
+# reports it, checked with Debian's archive keyring.
 . /etc/os-release
-find_archive() {
-    local file line uri="" keyring="" suites=""
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [[ -f "$file" ]] || continue
-        uri="" keyring="" suites=""
-        while IFS= read -r line || [[ -n "$line" ]]; do
-            case "$line" in
-                URIs:*) uri=$(echo "${line#URIs:}" | awk '{print $1}') ;;
-                Suites:*) suites="${line#Suites:}" ;;
-                Signed-By:*) keyring=$(echo "${line#Signed-By:}" | awk '{print $1}') ;;
-                "")
-                    if [[ " $suites " == *" $VERSION_CODENAME "* && -n "$uri" ]]; then
-                        echo "$uri ${keyring:-/usr/share/keyrings/debian-archive-keyring.gpg}"
-                        return 0
-                    fi
-                    uri="" keyring="" suites=""
-                    ;;
-            esac
-        done < "$file"
-        if [[ " $suites " == *" $VERSION_CODENAME "* && -n "$uri" ]]; then
-            echo "$uri ${keyring:-/usr/share/keyrings/debian-archive-keyring.gpg}"
-            return 0
-        fi
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [[ -f "$file" ]] || continue
-        line=$(grep -E "^deb[[:space:]].*[[:space:]]$VERSION_CODENAME[[:space:]]" "$file" | head -n 1 || true)
-        [[ -n "$line" ]] || continue
-        uri=$(echo "$line" | sed -E 's/^deb +(\[[^]]*\] +)?//' | awk '{print $1}')
-        keyring=$(echo "$line" | sed -nE 's/.*signed-by=([^] ]+).*/\1/p')
-        echo "$uri ${keyring:-/usr/share/keyrings/debian-archive-keyring.gpg}"
-        return 0
-    done
-    return 1
-}
-read -r archive_uri keyring < <(find_archive) \
-    || fail "no Debian archive for '${VERSION_CODENAME:-unknown}' found in /etc/apt sources"
+archive_uri=$(apt-get indextargets --format '$(REPO_URI)' "Release: ${VERSION_CODENAME:-}" 'Component: main' 'Created-By: Packages' 2> /dev/null | head -n 1)
+[[ -n "$archive_uri" ]] || fail "no Debian archive for '${VERSION_CODENAME:-unknown}' main found in this machine's apt sources"
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [[ -f "$keyring" ]] || fail "archive keyring '$keyring' not found"
 
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/debs"
