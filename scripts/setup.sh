@@ -29,8 +29,12 @@ packages=(
     libfftw3-dev
     # the documentation's diagrams (scripts/diagrams.sh)
     graphviz
-    # an emulated baseline processor for the engine's dispatch tests
-    qemu-user
+    # an emulated baseline processor for the engine's dispatch tests, and an
+    # emulated 64-bit ARM one for the engine built with the ARM cross compiler
+    qemu-user g++-aarch64-linux-gnu
+    # the engine built for Windows with the MinGW cross compiler, run under wine
+    # (scripts/test-windows-engine.sh)
+    g++-mingw-w64-x86-64-posix wine64
     # a virtual display for editor tests and screenshots
     xvfb xauth
     # the Debian package and the archive (scripts/package.sh): the manual page
