@@ -25,10 +25,10 @@ namespace
     // after a release, the planner's state goes too.
     int liveSets = 0;
 
-    // From G = 88 up (87.5 kHz and above, so 88.2 kHz and every higher common
-    // rate) the transforms cost less than the direct
-    // sums at every vector width; at 48 kHz and below they cost about as
-    // much (the benchmark's ExpanseSums and EnginePaired measure both).
+    // From G = 88 up (87.5 kHz and above, so 88.2 kHz and every higher
+    // common rate) the transforms cost less than the direct sums at every
+    // vector width; at 48 kHz and below they cost about as much (the
+    // benchmark's ExpanseSums and EnginePaired measure both).
     constexpr int shortestPayingHalfLength = 88;
 
     fftw_plan planOf (void* plan) noexcept { return static_cast<fftw_plan> (plan); }
