@@ -28,10 +28,13 @@ for tool in dpkg-deb dpkg-shlibdeps dpkg-gencontrol help2man strip; do
     command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup.sh"
 done
 
-# One version for the build and the package.
-version=$(sed -n '1s/^quelor (\([^)]*\)).*/\1/p' "$packaging/changelog")
-built_version=$(sed -n 's/^project(QUELOR VERSION \([0-9.]*\).*/\1/p' "$quelor_root/CMakeLists.txt")
-[[ "$version" == "$built_version" ]] || fail "packaging/changelog is at $version but the build at $built_version"
+# The version is the build's project version (CMakeLists.txt, the one place it
+# is written); the changelog's newest entry must be that release's.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "the build in $build names no project version"
+changelog_version=$(sed -n '1s/^quelor (\([^)]*\)).*/\1/p' "$packaging/changelog")
+[[ "$changelog_version" == "$version" ]] \
+    || fail "the build is version $version but packaging/changelog's newest entry is $changelog_version: add the release's entry"
 architecture=$(dpkg --print-architecture)
 [[ "$architecture" == amd64 ]] || fail "only amd64 (x86_64) is packaged, not $architecture"
 
@@ -98,7 +101,7 @@ compress "$quelor_root/README.md" "$root/usr/share/doc/quelor/README.md.gz"
     dpkg-shlibdeps -Tdebian/quelor.substvars \
         debian/quelor/usr/lib/vst3/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so debian/quelor/usr/bin/quelor-render
     (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
-    dpkg-gencontrol -pquelor -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
+    dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
 )
 normalise "$root" "$root/usr/bin/quelor-render"
 deb="$dist/quelor_${version}_${architecture}.deb"

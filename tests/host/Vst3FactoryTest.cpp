@@ -85,7 +85,7 @@ TEST_F (Module, FactoryNamesTheMakerAndListsThreeClassesInOrder)
         EXPECT_STREQ (classInfo.subCategories, expected[index].subCategories);
         EXPECT_STREQ (classInfo.name, "QUELOR");
         EXPECT_STREQ (classInfo.vendor, "KORVANDE");
-        EXPECT_STREQ (classInfo.version, "1.0.0");
+        EXPECT_STREQ (classInfo.version, QUELOR_VERSION);
         EXPECT_STREQ (classInfo.sdkVersion, "VST 3.7.12");
         EXPECT_EQ (classInfo.cardinality, PClassInfo::kManyInstances);
         EXPECT_EQ (classInfo.classFlags, 0u);
