@@ -17,6 +17,16 @@ void DelayLine::allocate (int halfLength, int ahead)
     ringNext = 0;
 }
 
+void DelayLine::clear() noexcept
+{
+    std::fill (lefts.begin(), lefts.end(), 0.0f);
+    std::fill (rights.begin(), rights.end(), 0.0f);
+    std::fill (mids.begin(), mids.end(), 0.0);
+    std::fill (sideHighs.begin(), sideHighs.end(), 0.0);
+    end = ring;
+    ringNext = 0;
+}
+
 void DelayLine::moveRingToStart() noexcept
 {
     const auto from = static_cast<std::ptrdiff_t> (end - ring);

@@ -26,6 +26,9 @@ public:
     // Allocates.
     void allocate (int halfLength, int ahead);
 
+    // Zero records again, as allocate leaves them, keeping the storage.
+    void clear() noexcept;
+
     // The ring: its length, the ring index of the next record to write, and
     // the record at a ring index.
     int size() const noexcept { return ring; }

@@ -29,9 +29,7 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
 {
     const double fs = sampleRate;
     static_cast<EngineState&> (*this) = EngineState {};
-
-    smoothedAmount = amount;
-    smoothedExpanse = expanse;
+    rate = fs;
 
     tone.prepare (fs);
     lowDetector.prepare (fs, false);
@@ -65,6 +63,35 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
 
     for (auto* v : { &piece.amount, &piece.expanse, &piece.highLeft, &piece.highRight, &piece.shiftedMid })
         v->assign (static_cast<std::size_t> (longestPiece()), 0.0);
+    reset (amount, expanse);
+}
+
+void Engine::reset (double amount, double expanse) noexcept
+{
+    if (halfLength == 0)
+        return;
+
+    // Preparing the detectors and the tone again resets their state and
+    // recomputes the coefficients they already have; it allocates nothing.
+    tone.prepare (rate);
+    lowDetector.prepare (rate, false);
+    highDetector.prepare (rate, true);
+    subPeak = 0.0;
+    subPeakHold = 0.0;
+    subReference = 0.0;
+    sideLow1500 = 0.0;
+    sideLow100 = 0.0;
+    subLow2 = 0.0;
+    subLow1 = 0.0;
+    subDc = 0.0;
+    delayLine.clear();
+    startControlsAt (amount, expanse);
+}
+
+void Engine::startControlsAt (double amount, double expanse) noexcept
+{
+    smoothedAmount = amount;
+    smoothedExpanse = expanse;
 }
 
 // The transforms cost the same for any piece up to their length, so where

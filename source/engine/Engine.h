@@ -28,6 +28,19 @@ public:
     // controls start at amount and expanse without a ramp. Allocates.
     void prepare (double sampleRate, double amount, double expanse);
 
+    // Discards all signal state as prepare does (the delay line, the
+    // detectors, the transient tone, the sub's gain and every filter), keeping
+    // the rate, the kernels and the arrays: what follows is what a freshly
+    // prepared engine gives. The smoothed controls start at amount and
+    // expanse. For a discontinuity in the stream, such as a host that stops
+    // and starts again elsewhere in the song. Never allocates; does nothing
+    // before the first prepare.
+    void reset (double amount, double expanse) noexcept;
+
+    // Moves the smoothed controls to amount and expanse at once, for settings
+    // that changed before any frame was processed. Never allocates.
+    void startControlsAt (double amount, double expanse) noexcept;
+
     // Processes one frame in place. amount (0..1) and expanse (0 or 1) are
     // targets that the engine follows with an 8 ms one-pole. Never allocates.
     void processSample (float& left, float& right, double amount, double expanse) noexcept;

@@ -33,6 +33,7 @@ struct EngineState
 
     // The engine's delay in samples, max(8, round(0.001 fs)): its latency.
     int halfLength = 0;
+    double rate = 0.0; // the sample rate prepare was given
 
     // One-pole filter states and their coefficients.
     double sideLow1500 = 0.0;

@@ -42,9 +42,20 @@ void Quelor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate, targetAmount (bypassValue->load() > 0.5f), targetExpanse (getTotalNumOutputChannels()));
     setLatencySamples (engine.state().halfLength);
+    startAtNextBlock = true;
 }
 
 void Quelor::releaseResources() {}
+
+// The host stopped processing (the VST3 wrapper calls this when processing is
+// switched off); when it starts again, often elsewhere in the song, nothing
+// of the old place may sound on: no delayed audio, no sub or tone tail. What
+// follows is what a freshly prepared plug-in gives.
+void Quelor::reset()
+{
+    engine.reset (targetAmount (bypassValue->load() > 0.5f), targetExpanse (getTotalNumOutputChannels()));
+    startAtNextBlock = true;
+}
 
 void Quelor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -80,6 +91,14 @@ void Quelor::processBuffer (juce::AudioBuffer<float>& buffer, bool bypassed)
 
     const double amount = targetAmount (bypassed);
     const double expanse = targetExpanse (channels);
+    // Settings made between prepare (or reset) and the first block, such as
+    // a restored session or a host that sets its parameters only then, are
+    // where the sound starts, not where it glides to from the old values.
+    if (startAtNextBlock)
+    {
+        engine.startControlsAt (amount, expanse);
+        startAtNextBlock = false;
+    }
 
     float* left = buffer.getWritePointer (0);
     float* right = channels >= 2 ? buffer.getWritePointer (1) : nullptr;

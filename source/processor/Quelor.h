@@ -17,6 +17,7 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
 
     // Single precision only; the double-precision forms stay the base's (never
     // called, since double precision is not offered).
@@ -55,6 +56,9 @@ private:
     double targetExpanse (int channels) const noexcept;
 
     quelor::Engine engine;
+    // Set by prepareToPlay and reset: the next block starts the engine's
+    // smoothed controls at that block's settings.
+    bool startAtNextBlock = false;
     std::atomic<float>* strengthValue = nullptr;
     std::atomic<float>* expanseValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;

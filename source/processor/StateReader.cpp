@@ -1,5 +1,6 @@
 #include "StateReader.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -51,6 +52,52 @@ bool isStrictUtf8Text (const char* text, int length)
     return true;
 }
 
+// The deepest nesting of elements in the text, found in one pass without
+// recursion, as the framework's parser would build them; counting stops past
+// limit. Comments, character data, declarations and closing tags open
+// nothing, and a ">" inside a quoted attribute value does not end its tag.
+// Any text the parser reads as elements is counted at least as deep as it
+// reads it.
+int elementNesting (std::string_view text, int limit)
+{
+    const auto skipPast = [&text] (size_t from, std::string_view end)
+    {
+        const auto at = text.find (end, from);
+        return at == std::string_view::npos ? text.size() : at + end.size();
+    };
+
+    int depth = 0, deepest = 0;
+    for (size_t i = text.find ('<'); i < text.size() && deepest <= limit; i = text.find ('<', i))
+    {
+        const auto rest = text.substr (i);
+        if (rest.rfind ("<!--", 0) == 0)
+            i = skipPast (i + 4, "-->");
+        else if (rest.rfind ("<![CDATA[", 0) == 0)
+            i = skipPast (i + 9, "]]>");
+        else if (rest.rfind ("<?", 0) == 0)
+            i = skipPast (i + 2, "?>");
+        else if (rest.rfind ("</", 0) == 0)
+        {
+            depth = std::max (0, depth - 1);
+            i = skipPast (i + 2, ">");
+        }
+        else
+        {
+            // An element's start tag: up to its '>' outside quotes.
+            size_t end = i + 1;
+            for (char quote = 0; end < text.size() && (quote != 0 || text[end] != '>'); ++end)
+                if (quote == 0 && (text[end] == '"' || text[end] == '\''))
+                    quote = text[end];
+                else if (text[end] == quote)
+                    quote = 0;
+            if (end >= text.size() || text[end - 1] != '/')
+                deepest = std::max (deepest, ++depth);
+            i = end;
+        }
+    }
+    return deepest;
+}
+
 // Only a leading XML declaration may start with "<?".
 bool hasOnlyALeadingDeclaration (std::string_view text)
 {
@@ -65,7 +112,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     // The layout written by copyXmlToBinary: a magic number, the text's length
     // including its terminator, then the text.
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+    if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > largestStateBytes || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
         return nullptr;
     const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     const auto length = juce::jmin (sizeInBytes - 8, storedLength);
@@ -73,7 +120,9 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return nullptr;
 
     const auto* text = static_cast<const char*> (data) + 8;
-    if (! isStrictUtf8Text (text, length) || ! hasOnlyALeadingDeclaration (std::string_view (text, static_cast<size_t> (length))))
+    const std::string_view view (text, static_cast<size_t> (length));
+    if (! isStrictUtf8Text (text, length) || ! hasOnlyALeadingDeclaration (view)
+        || view.find ("<!DOCTYPE") != std::string_view::npos || elementNesting (view, deepestStateNesting) > deepestStateNesting)
         return nullptr;
     return juce::parseXML (juce::String::fromUTF8 (text, length));
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         parameter->setValueNotifyingHost (0.5f);
     const float before[] = { raw (processor, parameterIds::strength), raw (processor, parameterIds::expanse), raw (processor, parameterIds::bypass) };
 
-    const auto length = static_cast<int> (std::min<size_t> (size, 1 << 20));
+    const auto length = static_cast<int> (std::min<size_t> (size, largestStateBytes + 1));
     processor.setStateInformation (data, length);
 
     const auto xml = readStateXml (data, length);

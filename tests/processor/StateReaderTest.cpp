@@ -129,3 +129,55 @@ TEST (StateReader, EachRuleRefusesWhatItIsThereForAndNothingElse)
         }
     }
 }
+
+namespace
+{
+std::string nested (int levels, const std::string& open = "<a>", const std::string& close = "</a>")
+{
+    std::string text = "<QUELOR>";
+    for (int i = 1; i < levels; ++i)
+        text += open;
+    for (int i = 1; i < levels; ++i)
+        text += close;
+    return text + "</QUELOR>";
+}
+
+std::string repeated (const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+}
+
+TEST (StateReader, NestingIsCountedAsTheParserWouldBuildItAndRefusedPastTheLimit)
+{
+    const int limit = deepestStateNesting;
+    const std::string param = R"(<PARAM id="strength" value="7"/>)";
+    const Case cases[] = {
+        { "nesting at the limit", block (nested (limit)), true },
+        { "one level more", block (nested (limit + 1)), false },
+        { "a hundred levels", block (nested (100)), false },
+        { "levels that never close", block ("<QUELOR>" + repeated ("<a>", 40)), false },
+        { "many siblings, each closed", block ("<QUELOR>" + repeated ("<a></a>", 5000) + "</QUELOR>"), true },
+        { "many empty elements", block ("<QUELOR>" + repeated (param, 1000) + "</QUELOR>"), true },
+        { "tags inside a comment open nothing", block ("<QUELOR><!--" + repeated ("<a>", 100) + "-->" + param + "</QUELOR>"), true },
+        { "nor inside character data", block ("<QUELOR><![CDATA[" + repeated ("<a>", 100) + "]]></QUELOR>"), true },
+        { "a '>' in a quoted value does not end its tag",
+          block (R"(<QUELOR note="a > b" other='/>'>)" + nested (limit - 1) + "</QUELOR>"),
+          true },
+        { "... nor hides the levels after it", block (R"(<QUELOR note="/>">)" + nested (limit) + "</QUELOR>"), false },
+        { "a self-closing tag after an attribute counts no level", block (R"(<QUELOR><a b="1"/><a b='2' />)" + nested (limit - 1) + "</QUELOR>"), true },
+        { "stray closing tags do not buy depth", block (repeated ("</a>", 50) + nested (limit + 1)), false },
+        { "a document type, whose entities could expand into elements",
+          block (R"(<!DOCTYPE QUELOR [<!ENTITY e "<a>&e;</a>">]><QUELOR>&e;</QUELOR>)"),
+          false },
+        { "a block larger than a state can be", block ("<QUELOR>" + std::string (static_cast<size_t> (largestStateBytes), ' ') + "</QUELOR>"), false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto xml = readWithin (c.bytes, std::chrono::seconds (20));
+        EXPECT_EQ (xml != nullptr, c.accepted) << c.what;
+    }
+}

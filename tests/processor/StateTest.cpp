@@ -99,6 +99,18 @@ TEST (State, StoredValuesOutsideTheRangeAreClampedAndNonNumbersBecomeDefaults)
         { "inf", "-inf", { 40.0f, 0.0f, 0.0f } },
         { "1e39", "0", { 100.0f, 0.0f, 0.0f } },
         { "63.5", "0", { 63.5f, 0.0f, 0.0f } },
+        // Text that is not a number takes the default, as NaN does, wherever
+        // the framework would read a number from part of it or none.
+        { "", "1", { 40.0f, 1.0f, 0.0f } },
+        { "loud", "yes", { 40.0f, 0.0f, 0.0f } },
+        { "12abc", "1x", { 40.0f, 0.0f, 0.0f } },
+        { "-", "1e", { 40.0f, 0.0f, 0.0f } },
+        { ".", "0x1", { 40.0f, 0.0f, 0.0f } },
+        { "1e400", "1", { 40.0f, 1.0f, 0.0f } },
+        // Numbers in any decimal form, with white space around them, are numbers.
+        { " 7.25e1 ", "+1", { 72.5f, 1.0f, 0.0f } },
+        { ".5", "1.", { 0.5f, 1.0f, 0.0f } },
+        { "-0", "1E0", { 0.0f, 1.0f, 0.0f } },
     };
 
     for (const auto& c : cases)
