@@ -27,6 +27,8 @@ packages=(
     libdeflate-dev
     # the expanse stage's fast convolution at high rates
     libfftw3-dev
+    # the documentation's diagrams (scripts/diagrams.sh)
+    graphviz
     # an emulated baseline processor for the engine's dispatch tests
     qemu-user
     # a virtual display for editor tests and screenshots

@@ -3,9 +3,10 @@
 //     Strength 100 in blocks of 64, 512 and 4096 samples at 48 and 192 kHz,
 //     Expanse off and on; counter realtime_x (seconds of audio per second);
 //   loudBlocks and silenceAfterLoudInput: a block of loud music against a
-//     block of the silence that follows it. With denormals flushed the silent
-//     blocks cost no more than loud ones; without the flush the decaying
-//     filter states would crawl.
+//     block of the silence that follows it, to show that with denormals
+//     flushed the silent blocks cost no more than loud ones (without the
+//     flush the decaying filter states would crawl). Figures:
+//     docs/performance.md.
 #include "processor/ParameterIds.h"
 #include "processor/PlainValue.h"
 #include "processor/Quelor.h"

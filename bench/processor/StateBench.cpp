@@ -39,15 +39,24 @@ std::string stateText (int kind)
     const std::string param = R"(<PARAM id="strength" value="55"/>)";
     switch (kind)
     {
-        case 0: return R"(<QUELOR><PARAM id="strength" value="55"/><PARAM id="expanse" value="1"/><PARAM id="bypass" value="0"/></QUELOR>)";
-        case 1: return nestedLevels (static_cast<int> (size / 7) - 4);
-        case 2: return repeatedToFill ("<QUELOR>", nestedLevels (deepestStateNesting - 1).substr (8, 15 * 7), "</QUELOR>", size);
-        case 3: return repeatedToFill ("<QUELOR>", param, "</QUELOR>", size);
-        case 4: return repeatedToFill (R"(<QUELOR><PARAM id="strength" value=")", "5", R"("/></QUELOR>)", size);
-        case 5: return repeatedToFill ("<QUELOR ", "a=\"1\" ", "/>", size);
-        case 6: return repeatedToFill ("<QUELOR><!--", "x", "--></QUELOR>", size);
-        case 7: return repeatedToFill ("<QUELOR>", "text ", "</QUELOR>", size);
-        default: return repeatedToFill ("<QUELOR>", param, "</QUELOR>", static_cast<size_t> (largestStateBytes) + 64);
+        case 0:
+            return R"(<QUELOR><PARAM id="strength" value="55"/><PARAM id="expanse" value="1"/><PARAM id="bypass" value="0"/></QUELOR>)";
+        case 1:
+            return nestedLevels (static_cast<int> (size / 7) - 4);
+        case 2:
+            return repeatedToFill ("<QUELOR>", nestedLevels (deepestStateNesting - 1).substr (8, 15 * 7), "</QUELOR>", size);
+        case 3:
+            return repeatedToFill ("<QUELOR>", param, "</QUELOR>", size);
+        case 4:
+            return repeatedToFill (R"(<QUELOR><PARAM id="strength" value=")", "5", R"("/></QUELOR>)", size);
+        case 5:
+            return repeatedToFill ("<QUELOR ", "a=\"1\" ", "/>", size);
+        case 6:
+            return repeatedToFill ("<QUELOR><!--", "x", "--></QUELOR>", size);
+        case 7:
+            return repeatedToFill ("<QUELOR>", "text ", "</QUELOR>", size);
+        default:
+            return repeatedToFill ("<QUELOR>", param, "</QUELOR>", static_cast<size_t> (largestStateBytes) + 64);
     }
 }
 

@@ -17,8 +17,8 @@ struct Case
     int blockSize;
 };
 
-// The engine alone, prepared and driven with the controls the design asks
-// for: amount = Strength / 100 (0 while bypassed), expanse = the switch on two
+// The engine alone, prepared and driven with the controls docs/dsp.md gives:
+// amount = Strength * 0.01 (0 while bypassed), expanse = the switch on two
 // channels, 0 on one; a mono bus feeds its sample to both inputs.
 juce::AudioBuffer<float> engineAlone (const juce::AudioBuffer<float>& input, const Case& c, float strength, double sampleRate)
 {

@@ -79,3 +79,27 @@ TEST (RealtimeSafety, BlocksWithAutomationBypassAndBothLayoutsNeitherAllocateNor
     }
     quelor::expanse::forceWidth (0);
 }
+
+TEST (RealtimeSafety, AResetBetweenBlocksNeitherAllocatesNorLocks)
+{
+    // A VST3 host may stop and start processing on its audio thread.
+    for (const double sampleRate : { 48000.0, 192000.0 })
+    {
+        ProcessorHarness harness (2, sampleRate, 512, { 100.0f, true, false });
+        auto buffer = testsignals::noise (2, 4096, 3);
+        juce::MidiBuffer midi;
+        int allocations = 0, locks = 0;
+        {
+            AudioThreadGuard guard;
+            for (int block = 0; block < 8; ++block)
+            {
+                harness.processor.processBlock (buffer, midi);
+                harness.processor.reset();
+            }
+            allocations = guard.allocationCount();
+            locks = guard.lockCount();
+        }
+        EXPECT_EQ (allocations, 0);
+        EXPECT_EQ (locks, 0);
+    }
+}
