@@ -31,6 +31,9 @@ packages=(
     graphviz
     # an emulated baseline processor for the engine's dispatch tests
     qemu-user
+    # the LV2 bundle's checks: lilv's lv2info and the project's test host,
+    # the LV2 specifications' Turtle and sord_validate
+    lilv-utils liblilv-dev lv2-dev sordi
     # a virtual display for editor tests and screenshots
     xvfb xauth
     # the Debian package and the archive (scripts/package.sh): the manual page
