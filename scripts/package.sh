@@ -3,6 +3,7 @@
 # into dist/ (QUELOR_DIST_DIR moves it):
 #   quelor_VERSION_ARCH.deb             the Debian package
 #   quelor-VERSION-linux-x86_64.tar.gz  the same files with an install script
+# Both carry the VST3 and the LV2 bundle and the tool.
 # Run it after a build (scripts/build.sh, or cmake in QUELOR_BUILD_DIR); it only
 # brings the plug-in and the tool up to date there.
 #
@@ -41,11 +42,12 @@ architecture=$(dpkg --print-architecture)
 # env.sh takes the commit's time; outside a git checkout it must be given.
 [[ -n "${SOURCE_DATE_EPOCH:-}" ]] || fail "not a git checkout: set SOURCE_DATE_EPOCH to the release's time"
 
-cmake --build "$build" -j "$jobs" --target QUELOR_VST3 quelor-render > /dev/null \
+cmake --build "$build" -j "$jobs" --target QUELOR_VST3 QUELOR_LV2 quelor-render > /dev/null \
     || fail "the build in $build failed"
 bundle="$build/QUELOR_artefacts/Release/VST3/QUELOR.vst3"
+lv2_bundle="$build/QUELOR_artefacts/Release/LV2/QUELOR.lv2"
 render="$build/tools/render/quelor-render"
-[[ -d "$bundle" && -x "$render" ]] || fail "no Release build of QUELOR.vst3 and quelor-render in $build"
+[[ -d "$bundle" && -d "$lv2_bundle" && -x "$render" ]] || fail "no Release build of QUELOR.vst3, QUELOR.lv2 and quelor-render in $build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -56,8 +58,10 @@ trap 'rm -rf "$work"' EXIT
 files="$work/files"
 mkdir -p "$files"
 cp -R "$bundle" "$files/QUELOR.vst3"
-module="$files/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so"
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$module"
+cp -R "$lv2_bundle" "$files/QUELOR.lv2"
+for module in "$files/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so" "$files/QUELOR.lv2/libQUELOR.so"; do
+    strip --remove-section=.comment --remove-section=.note --strip-unneeded "$module"
+done
 cp "$render" "$files/quelor-render"
 strip --remove-section=.comment --remove-section=.note "$files/quelor-render"
 
@@ -86,9 +90,10 @@ mkdir -p "$dist"
 
 source_tree="$work/source"
 root="$source_tree/debian/quelor"
-mkdir -p "$root/usr/lib/vst3" "$root/usr/bin" "$root/usr/share/man/man1" "$root/usr/share/doc/quelor" "$root/DEBIAN"
+mkdir -p "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" "$root/usr/share/man/man1" "$root/usr/share/doc/quelor" "$root/DEBIAN"
 cp "$packaging/control" "$packaging/changelog" "$source_tree/debian/"
 cp -R "$files/QUELOR.vst3" "$root/usr/lib/vst3/"
+cp -R "$files/QUELOR.lv2" "$root/usr/lib/lv2/"
 cp "$files/quelor-render" "$root/usr/bin/"
 compress "$files/quelor-render.1" "$root/usr/share/man/man1/quelor-render.1.gz"
 cp "$packaging/copyright" "$root/usr/share/doc/quelor/copyright"
@@ -99,7 +104,8 @@ compress "$quelor_root/README.md" "$root/usr/share/doc/quelor/README.md.gz"
     cd "$source_tree"
     # Depends is what the binaries' NEEDED entries call for, as installed here.
     dpkg-shlibdeps -Tdebian/quelor.substvars \
-        debian/quelor/usr/lib/vst3/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so debian/quelor/usr/bin/quelor-render
+        debian/quelor/usr/lib/vst3/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so debian/quelor/usr/lib/lv2/QUELOR.lv2/libQUELOR.so \
+        debian/quelor/usr/bin/quelor-render
     (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
     dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
 )
@@ -112,7 +118,7 @@ dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" > /dev/null
 name="quelor-$version-linux-x86_64"
 folder="$work/archive/$name"
 mkdir -p "$folder"
-cp -R "$files/QUELOR.vst3" "$files/quelor-render" "$files/quelor-render.1" "$folder/"
+cp -R "$files/QUELOR.vst3" "$files/QUELOR.lv2" "$files/quelor-render" "$files/quelor-render.1" "$folder/"
 cp "$packaging/install.sh" "$folder/install.sh"
 cp "$quelor_root/README.md" "$folder/README.md"
 cp "$packaging/copyright" "$folder/COPYRIGHT"

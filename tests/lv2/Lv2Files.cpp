@@ -3,10 +3,17 @@
 #include "Commands.h"
 #include "support/ProgramSignal.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace lv2files
 {
+juce::File bundle()
+{
+    const char* chosen = std::getenv ("QUELOR_TEST_LV2_BUNDLE");
+    return juce::File (chosen != nullptr ? chosen : QUELOR_LV2_BUNDLE);
+}
+
 juce::File writeProgramme (const juce::File& folder, double sampleRate, double seconds)
 {
     const int frames = static_cast<int> (sampleRate * seconds);
@@ -22,7 +29,7 @@ juce::File writeProgramme (const juce::File& folder, double sampleRate, double s
 
 void renderLv2 (const juce::File& input, const juce::File& output, const juce::StringArray& arguments)
 {
-    juce::StringArray command { QUELOR_LV2_HOST, QUELOR_LV2_BUNDLE, input.getFullPathName(), output.getFullPathName() };
+    juce::StringArray command { QUELOR_LV2_HOST, bundle().getFullPathName(), input.getFullPathName(), output.getFullPathName() };
     command.addArray (arguments);
     const auto result = commands::run (command);
     EXPECT_EQ (result.exitCode, 0) << command.joinIntoString (" ") << "\n"

@@ -7,6 +7,11 @@
 // the VST3 one), each into a 32-bit float WAV file.
 namespace lv2files
 {
+// The LV2 bundle under test: the one this build made, or the one named by the
+// environment variable QUELOR_TEST_LV2_BUNDLE, so that the same checks can run
+// against an installed copy (the package tests do).
+juce::File bundle();
+
 // A stereo 32-bit float WAV of the test programme (bass line, kicks, noise-band
 // highs) at the given rate.
 juce::File writeProgramme (const juce::File& folder, double sampleRate, double seconds);

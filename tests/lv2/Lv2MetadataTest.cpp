@@ -1,12 +1,13 @@
 // The bundle as an LV2 host's library reads it: lilv's lv2info on the plug-in,
 // and sord_validate on its Turtle against the LV2 specifications.
 #include "Commands.h"
+#include "Lv2Files.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::File bundle { QUELOR_LV2_BUNDLE };
+const juce::File bundle = lv2files::bundle();
 
 juce::String lv2info()
 {
