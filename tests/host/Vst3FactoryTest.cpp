@@ -4,6 +4,7 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include "ExportedSymbols.h"
 #include "support/TestBundle.h"
 
 #include <dlfcn.h>
@@ -52,6 +53,9 @@ TEST_F (Module, ExportsOnlyTheVst3Entries)
 {
     EXPECT_EQ (dlsym (handle, "VSTPluginMain"), nullptr);
     EXPECT_EQ (dlsym (handle, "lv2_descriptor"), nullptr);
+    // Nothing else either: another plug-in in the same host must not bind to
+    // this module's copies of the framework, the standard library or the pictures.
+    EXPECT_EQ (exportedSymbols (testbundle::binaryPath()), juce::StringArray ({ "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
 }
 
 TEST_F (Module, FactoryNamesTheMakerAndListsThreeClassesInOrder)

@@ -2,6 +2,7 @@
 // and sord_validate on its Turtle against the LV2 specifications.
 #include "Commands.h"
 #include "Lv2Files.h"
+#include "host/ExportedSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,11 @@ TEST (Lv2Metadata, TheTurtleValidatesApartFromWhatTheFrameworksTemplatesWrite)
         EXPECT_TRUE (expected) << "unexpected: " << message << " / " << subject << " / " << predicate;
     }
     EXPECT_TRUE (result.output.contains ("Found " + juce::String (errors) + " errors")) << result.output;
+}
+
+TEST (Lv2Module, ExportsOnlyTheLv2Entries)
+{
+    // The plug-in's and the editor's descriptors; the framework, the standard
+    // library's template copies and the pictures stay inside.
+    EXPECT_EQ (exportedSymbols (bundle.getChildFile ("libQUELOR.so").getFullPathName()), juce::StringArray ({ "lv2_descriptor", "lv2ui_descriptor" }));
 }
