@@ -82,9 +82,10 @@ TEST (StateNesting, DeepBlocksAreRefusedOnASmallStackAndThePlugInKeepsItsSetting
         { "100,000 levels", stateNested (100000) },
         { "3,000 levels from an entity", entityNesting() },
     };
-    for (const auto& [what, block] : blocks)
+    for (const auto& entry : blocks)
     {
-        SCOPED_TRACE (what);
+        SCOPED_TRACE (entry.first);
+        const auto& block = entry.second;
         ProcessorHarness harness (2, 48000.0, 256, { 63.0f, true, false });
         onThreadWithStack (256 * 1024, [&]
                            { harness.processor.setStateInformation (block.getData(), static_cast<int> (block.getSize())); });
