@@ -214,6 +214,38 @@ void Plugin::run (const float* const* input, float* const* output, int frames)
 
 int Plugin::latency() const { return static_cast<int> (parts->latencyValue); }
 
+void* Plugin::handle() const { return lilv_instance_get_handle (parts->instance); }
+
+void* Plugin::uridMap() const { return &parts->map; }
+
+namespace
+{
+    // The URI and the shared object of the plug-in's X11 editor, as its manifest
+    // declares them; empty if it has none.
+    std::pair<std::string, std::string> x11Editor (LilvWorld* world, const LilvPlugin* plugin)
+    {
+        std::pair<std::string, std::string> found;
+        LilvUIs* uis = lilv_plugin_get_uis (plugin);
+        LilvNode* x11 = lilv_new_uri (world, "http://lv2plug.in/ns/extensions/ui#X11UI");
+        LILV_FOREACH (uis, i, uis)
+        {
+            const LilvUI* ui = lilv_uis_get (uis, i);
+            if (! lilv_ui_is_a (ui, x11))
+                continue;
+            char* path = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
+            found = { lilv_node_as_uri (lilv_ui_get_uri (ui)), path != nullptr ? path : "" };
+            lilv_free (path);
+        }
+        lilv_node_free (x11);
+        lilv_uis_free (uis);
+        return found;
+    }
+}
+
+std::string Plugin::editorUri() const { return x11Editor (parts->world, parts->plugin).first; }
+
+std::string Plugin::editorBinary() const { return x11Editor (parts->world, parts->plugin).second; }
+
 namespace
 {
     // The host's input control ports as lilv saves and restores them.

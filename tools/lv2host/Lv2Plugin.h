@@ -39,6 +39,14 @@ public:
     std::string saveState() const;
     bool restoreState (const std::string& turtle);
 
+    // What an editor of this instance needs: the instance's handle (the
+    // instance-access feature), the host's URID map, and where the plug-in's
+    // X11 editor lives (its URI and shared object), empty if it has none.
+    void* handle() const;
+    void* uridMap() const;
+    std::string editorUri() const;
+    std::string editorBinary() const;
+
     // What the instance holds (lilv's world and instance, the ports' buffers).
     struct Parts;
 

@@ -3,7 +3,7 @@
 //
 //   quelor-lv2-host BUNDLE IN.wav OUT.wav [--block N] [--set NAME=VALUE]...
 //                   [--at FRAME:NAME=VALUE]... [--disabled]
-//                   [--restore-state FILE] [--save-state FILE]
+//                   [--restore-state FILE] [--save-state FILE] [--snapshot FILE.png]
 //
 // --set values reach the plug-in before the first block; --at values at the
 // first block that starts at or after FRAME. Parameters are named by the last
@@ -11,9 +11,12 @@
 // range. --disabled switches the host's enabled port off. The state is
 // restored before the first block and saved after the last. The output is
 // 32-bit float WAV, compensated for the latency the plug-in reports, as long
-// as the input.
+// as the input. --snapshot then opens the plug-in's X11 editor on that
+// instance and saves a picture of it (needs an X display).
 #include "AudioFiles.h"
+#include "Lv2Editor.h"
 #include "Lv2Plugin.h"
+#include "SafeFileWrite.h"
 
 #include <iostream>
 #include <map>
@@ -50,14 +53,14 @@ bool parseSetting (const juce::String& text, juce::int64 frame, Setting& setting
 int main (int argc, char** argv)
 {
     if (argc < 4)
-        return fail ("usage: quelor-lv2-host BUNDLE IN.wav OUT.wav [--block N] [--set NAME=VALUE]... [--at FRAME:NAME=VALUE]... [--disabled] [--restore-state FILE] [--save-state FILE]");
+        return fail ("usage: quelor-lv2-host BUNDLE IN.wav OUT.wav [--block N] [--set NAME=VALUE]... [--at FRAME:NAME=VALUE]... [--disabled] [--restore-state FILE] [--save-state FILE] [--snapshot FILE.png]");
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const juce::File inputFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
     const juce::File outputFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
     int blockSize = 512;
     bool enabled = true;
     std::vector<Setting> settings;
-    juce::File restoreFrom, saveTo;
+    juce::File restoreFrom, saveTo, snapshot;
     for (int i = 4; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
@@ -73,6 +76,8 @@ int main (int argc, char** argv)
             settings.push_back (setting);
         else if (arg == "--restore-state" && hasValue)
             restoreFrom = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "--snapshot" && hasValue)
+            snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--save-state" && hasValue)
             saveTo = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--disabled")
@@ -137,5 +142,20 @@ int main (int argc, char** argv)
         return fail ("could not write " + saveTo.getFullPathName());
     if (! writeAudioFileSafely (outputFile, { output, audio->sampleRate }, 32, error))
         return fail (error);
+
+    if (snapshot != juce::File())
+    {
+        std::string editorError;
+        const auto picture = lv2host::pictureOfEditor (*plugin, editorError);
+        if (picture.rgb.empty())
+            return fail (editorError);
+        juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                data.setPixelColour (x, y, juce::Colour (0xff000000 | picture.rgb[static_cast<size_t> (y * picture.width + x)]));
+        if (! writePngThroughTemporary (snapshot, image, error))
+            return fail (error);
+    }
     return 0;
 }
