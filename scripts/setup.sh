@@ -29,8 +29,9 @@ packages=(
     libfftw3-dev
     # the documentation's diagrams (scripts/diagrams.sh)
     graphviz
-    # an emulated baseline processor for the engine's dispatch tests
-    qemu-user
+    # an emulated baseline processor for the engine's dispatch tests, and an
+    # emulated 64-bit ARM one for the engine built with the ARM cross compiler
+    qemu-user g++-aarch64-linux-gnu
     # the LV2 bundle's checks: lilv's lv2info and the project's test host,
     # the LV2 specifications' Turtle and sord_validate
     lilv-utils liblilv-dev lv2-dev sordi

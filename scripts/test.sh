@@ -22,6 +22,7 @@ cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELOR
 cmake --build "$build" -j "$jobs"
 phase "release tests"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+phase "arm64 engine under qemu-aarch64" && "$here/test-arm64-engine.sh" "$build"
 
 [[ "${QUELOR_SKIP_SANITIZERS:-0}" == 1 ]] && exit 0
 

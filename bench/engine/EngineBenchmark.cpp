@@ -205,6 +205,7 @@ void expanseSums (benchmark::State& state)
     const int g = std::max (8, static_cast<int> (std::lround (0.001 * sampleRate)));
     const auto hilbert = quelor::expanse::makeHilbertKernel (sampleRate, g);
     const auto highPass = quelor::expanse::makeHighPassKernel (sampleRate, g);
+    const quelor::expanse::Kernels kernels { hilbert.data(), highPass.data(), g };
     // The transforms take the engine's longest pieces, as the engine gives them.
     const int centres = width == 0 ? quelor::Engine::convolutionFrames : 256;
     quelor::DelayLine line;
@@ -221,7 +222,7 @@ void expanseSums (benchmark::State& state)
     std::vector<double> hl (count), hr (count), hm (count);
     quelor::expanse::ConvolutionSums convolution;
     if (width == 0)
-        convolution.prepare (hilbert, highPass, g, centres);
+        convolution.prepare (kernels, centres);
 
     std::vector<double> ticks, seconds;
     for (auto _ : state)
@@ -236,13 +237,13 @@ void expanseSums (benchmark::State& state)
         {
             for (int i = 0; i < centres; ++i)
             {
-                const auto s = quelor::expanse::sumsFast (line, first + i, hilbert.data(), highPass.data(), g);
+                const auto s = quelor::expanse::sumsFast (line, first + i, kernels);
                 hl[static_cast<size_t> (i)] = s.highLeft;
             }
         }
         else
         {
-            blockSums (line, first, centres, hilbert.data(), highPass.data(), g, hl.data(), hr.data(), hm.data());
+            blockSums (line, first, centres, kernels, hl.data(), hr.data(), hm.data());
         }
         const auto t1 = __rdtsc();
         const double s1 = threadSeconds();

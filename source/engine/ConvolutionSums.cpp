@@ -3,7 +3,6 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -25,8 +24,6 @@ namespace
     // would be lost for good, some 120 KB each time. Whenever no set is left
     // after a release, the planner's state goes too.
     int liveSets = 0;
-
-    std::atomic<bool> convolutionAllowed { true };
 
     // From 88.2 kHz up (G = 88) the transforms cost less than the direct
     // sums at every vector width; at 48 kHz and below they cost about as
@@ -55,12 +52,7 @@ int transformLengthFor (int frames, int halfLength) noexcept
 
 bool convolutionPays (int halfLength) noexcept
 {
-    return convolutionAllowed.load() && halfLength >= shortestPayingHalfLength;
-}
-
-void allowConvolution (bool allowed) noexcept
-{
-    convolutionAllowed.store (allowed);
+    return halfLength >= shortestPayingHalfLength;
 }
 
 ConvolutionSums::~ConvolutionSums()
@@ -93,8 +85,11 @@ void ConvolutionSums::releaseLocked() noexcept
         fftw_cleanup();
 }
 
-void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::vector<double>& highPass, int g, int pieceFrames)
+void ConvolutionSums::prepare (const Kernels& kernels, int pieceFrames)
 {
+    const double* hilbert = kernels.hilbert;
+    const double* highPass = kernels.highPass;
+    const int g = kernels.halfLength;
     release();
     halfLength = g;
     frames = pieceFrames;
@@ -134,11 +129,11 @@ void ConvolutionSums::prepare (const std::vector<double>& hilbert, const std::ve
     };
     // Symmetric: tap -k is tap k.
     highPassSpectrum = spectrumOf ([&] (int k)
-                                   { return highPass[static_cast<std::size_t> (k < 0 ? -k : k)]; });
+                                   { return highPass[k < 0 ? -k : k]; });
     // The shifted mid takes (x(c - k) - x(c + k)) times tap k: tap k of the
     // convolution is minus the kernel's, tap -k the kernel's.
     hilbertSpectrum = spectrumOf ([&] (int k)
-                                  { return k < 0 ? hilbert[static_cast<std::size_t> (-k)] : -hilbert[static_cast<std::size_t> (k)]; });
+                                  { return k < 0 ? hilbert[-k] : -hilbert[k]; });
 }
 
 template <typename Sample>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "ExpanseKernels.h"
 
 #include <vector>
 
@@ -36,9 +37,8 @@ public:
     ConvolutionSums& operator= (const ConvolutionSums&) = delete;
 
     // Plans transforms for pieces of `frames` centres and the spectra of the
-    // two kernels (taps 0..halfLength, used as the direct sums use them).
-    // Allocates and locks.
-    void prepare (const std::vector<double>& hilbert, const std::vector<double>& highPass, int halfLength, int frames);
+    // two kernels (used as the direct sums use them). Allocates and locks.
+    void prepare (const Kernels& kernels, int frames);
 
     // Drops plans and arrays; ready() is then false. Locks.
     void release();
@@ -46,6 +46,14 @@ public:
     bool ready() const noexcept { return forward != nullptr && inverse != nullptr; }
     int pieceFrames() const noexcept { return frames; }
     int transformLength() const noexcept { return length; }
+
+    // Whether a piece of `count` centres goes through these transforms: they
+    // cost the same however many of their frames it fills, and under three
+    // quarters full the direct sums cost less.
+    bool takes (int count) const noexcept
+    {
+        return ready() && count <= frames && 4 * count >= 3 * frames;
+    }
 
     // The sums for `count` centres (up to pieceFrames()) from firstCentre on
     // (a position in the delay line's storage with halfLength records on
@@ -68,13 +76,8 @@ private:
 };
 
 // Whether fast convolution is cheaper than the direct sums for kernels of
-// this half length (the engine's halfLength, one millisecond of samples),
-// unless tests or benchmarks turned it off with allowConvolution.
+// this half length (the engine's halfLength, one millisecond of samples).
 bool convolutionPays (int halfLength) noexcept;
-
-// For tests and benchmarks: engines prepared from now on never use fast
-// convolution (false) or use it where it pays (true, the default).
-void allowConvolution (bool allowed) noexcept;
 
 // The transform length for a piece of `frames` centres and kernels of half
 // length halfLength: the shortest that holds the piece and the halfLength

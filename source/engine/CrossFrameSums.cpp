@@ -1,26 +1,16 @@
 #include "CrossFrameSums.h"
 
-#include "ExpanseKernels.h"
-
-#include <atomic>
-
 namespace quelor::expanse
 {
-namespace
-{
-    // 0: the widest this processor runs.
-    std::atomic<int> forcedWidth { 0 };
-}
-
 // With two doubles per vector, two frames side by side cost more than two
 // taps side by side within one frame (about a tenth more in the benchmark's
 // sums), so where only SSE2 runs each centre takes the per-frame sums, which
 // give the same bits.
-void blockSums2 (const DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int g, double* highLeft, double* highRight, double* shiftedMid) noexcept
+void blockSums2 (const DelayLine& line, int firstCentre, int frames, const Kernels& kernels, double* highLeft, double* highRight, double* shiftedMid) noexcept
 {
     for (int i = 0; i < frames; ++i)
     {
-        const Sums s = sumsFast (line, firstCentre + i, hilbert, highPass, g);
+        const Sums s = sumsFast (line, firstCentre + i, kernels);
         highLeft[i] = s.highLeft;
         highRight[i] = s.highRight;
         shiftedMid[i] = s.shiftedMid;
@@ -29,7 +19,7 @@ void blockSums2 (const DelayLine& line, int firstCentre, int frames, const doubl
 
 bool canRun (int width) noexcept
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
     __builtin_cpu_init();
     if (width == 8)
         return __builtin_cpu_supports ("avx512f");
@@ -39,36 +29,28 @@ bool canRun (int width) noexcept
     return width == 2;
 }
 
-BlockSums blockSumsFor (int width) noexcept
+int widestWidth() noexcept
 {
-    if (! canRun (width))
-        return nullptr;
-    switch (width)
-    {
-        case 8:
-            return blockSums8;
-        case 4:
-            return blockSums4;
-        default:
-            return blockSums2;
-    }
-}
-
-int chosenWidth() noexcept
-{
-    if (const int forced = forcedWidth.load(); forced != 0)
-        return forced;
     for (const int width : { 8, 4 })
         if (canRun (width))
             return width;
     return 2;
 }
 
-bool forceWidth (int width) noexcept
+BlockSums blockSumsFor (int width) noexcept
 {
-    if (width != 0 && ! canRun (width))
-        return false;
-    forcedWidth.store (width);
-    return true;
+    if (! canRun (width))
+        return nullptr;
+    switch (width)
+    {
+#if defined(__x86_64__)
+        case 8:
+            return blockSums8;
+        case 4:
+            return blockSums4;
+#endif
+        default:
+            return blockSums2;
+    }
 }
 }

@@ -5,8 +5,8 @@
 
 namespace quelor::expanse
 {
-void blockSums4 (const DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int g, double* highLeft, double* highRight, double* shiftedMid) noexcept
+void blockSums4 (const DelayLine& line, int firstCentre, int frames, const Kernels& kernels, double* highLeft, double* highRight, double* shiftedMid) noexcept
 {
-    blockSumsAtWidth<4> (line, firstCentre, frames, hilbert, highPass, g, highLeft, highRight, shiftedMid);
+    blockSumsAtWidth<4> (line, firstCentre, frames, kernels, highLeft, highRight, shiftedMid);
 }
 }

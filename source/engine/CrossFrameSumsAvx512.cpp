@@ -5,8 +5,8 @@
 
 namespace quelor::expanse
 {
-void blockSums8 (const DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int g, double* highLeft, double* highRight, double* shiftedMid) noexcept
+void blockSums8 (const DelayLine& line, int firstCentre, int frames, const Kernels& kernels, double* highLeft, double* highRight, double* shiftedMid) noexcept
 {
-    blockSumsAtWidth<8> (line, firstCentre, frames, hilbert, highPass, g, highLeft, highRight, shiftedMid);
+    blockSumsAtWidth<8> (line, firstCentre, frames, kernels, highLeft, highRight, shiftedMid);
 }
 }

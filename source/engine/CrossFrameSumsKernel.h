@@ -13,6 +13,7 @@
 // taps 4, 8...); then the remaining taps one at a time; then that total added
 // to zero and to the centre tap's term.
 #include "DelayLine.h"
+#include "ExpanseKernels.h"
 
 #include <cstring>
 #include <immintrin.h>
@@ -58,8 +59,11 @@ Doubles loadDoubles (const double* p) noexcept
 }
 
 template <int width>
-void blockSumsAtWidth (const quelor::DelayLine& line, int firstCentre, int frames, const double* hilbert, const double* highPass, int g, double* highLeft, double* highRight, double* shiftedMid) noexcept
+void blockSumsAtWidth (const quelor::DelayLine& line, int firstCentre, int frames, const quelor::expanse::Kernels& kernels, double* highLeft, double* highRight, double* shiftedMid) noexcept
 {
+    const double* hilbert = kernels.hilbert;
+    const double* highPass = kernels.highPass;
+    const int g = kernels.halfLength;
     using L = Lanes<width>;
     using Doubles = typename L::Doubles;
     const float* left = line.left();

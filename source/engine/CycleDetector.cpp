@@ -1,5 +1,6 @@
 #include "CycleDetector.h"
 
+#include "DetectorConstants.h"
 #include "EngineMaths.h"
 #include "EnvelopeFollower.h"
 #include "Filters.h"
@@ -14,18 +15,17 @@ void CycleDetector::prepare (double fs, bool upperBand) noexcept
     static_cast<CycleDetectorState&> (*this) = CycleDetectorState {};
 
     sampleRate = fs;
-    baseFrequency = upperBand ? 96.0 : 59.0;
+    baseFrequency = upperBand ? detector::upperBandHertz : detector::lowerBandHertz;
     polarity = 1.0;
     period = fs / baseFrequency;
 
-    // Two identical band-pass stages, Q 1.25, unity gain at the centre.
-    const auto band = filters::bandPass (baseFrequency, 1.25, fs);
+    const auto band = filters::bandPass (baseFrequency, detector::bandQ, fs);
     b0 = band.b0;
     a1 = band.a1;
     a2 = band.a2;
 
-    attack = filters::timeConstant (0.002, fs);
-    release = filters::timeConstant (0.027, fs);
+    attack = filters::timeConstant (detector::attackSeconds, fs);
+    release = filters::timeConstant (detector::releaseSeconds, fs);
 }
 
 double CycleDetector::filter (double x) noexcept
@@ -43,9 +43,7 @@ double CycleDetector::filter (double x) noexcept
 
     sinceCrossing = std::min (sampleRate, sinceCrossing + 1.0);
 
-    // A crossing only counts after a clear negative swing, so that noise
-    // around zero cannot produce one.
-    const double threshold = std::max (0.035 * envelope, 2.5e-5);
+    const double threshold = std::max (detector::armingFraction * envelope, detector::armingFloor);
     if (y2 < -threshold)
         armed = true;
     return y2;
@@ -60,12 +58,12 @@ double CycleDetector::followCycleWith (double y2) noexcept
         const double frac = y2 / (y2 - previous);
         const double interval = sinceCrossing - frac;
 
-        if (interval >= sampleRate / 215.0)
+        if (interval >= sampleRate / detector::fastestCrossingHertz)
         {
             if (active)
             {
                 polarity = -polarity;
-                period = std::clamp (interval, sampleRate / 195.0, sampleRate / 37.0);
+                period = std::clamp (interval, sampleRate / detector::fastestCycleHertz, sampleRate / detector::slowestCycleHertz);
             }
             else
             {
@@ -86,15 +84,14 @@ double CycleDetector::followCycleWith (double y2) noexcept
 
     previous = y2;
 
-    if (sinceCrossing > 0.045 * sampleRate || envelope < 2e-5)
+    if (sinceCrossing > detector::timeOutSeconds * sampleRate || envelope < detector::silentEnvelope)
         active = false;
 
     if (! active)
         return 0.0;
 
-    const double ph = std::min (Maths::ratio (sinceCrossing, period), 1.0) * 3.141592653589793;
-    // Faster cycles weigh less: full weight up to 116 Hz, falling to 0.07.
-    const double m = std::clamp (Maths::ratio (186.0 - Maths::ratio (sampleRate, period), 70.0), 0.07, 1.0);
+    const double ph = std::min (Maths::ratio (sinceCrossing, period), 1.0) * pi;
+    const double m = std::clamp (Maths::ratio (detector::weightZeroHertz - Maths::ratio (sampleRate, period), detector::weightSpanHertz), detector::leastWeight, 1.0);
     return Maths::sinUpToPi (ph) * polarity * envelope * m;
 }
 

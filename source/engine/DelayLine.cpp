@@ -14,7 +14,7 @@ void DelayLine::allocate (int halfLength, int ahead)
     mids.assign (n, 0.0);
     sideHighs.assign (n, 0.0);
     end = ring;
-    ringNext = 0;
+    ringShift = 0;
 }
 
 void DelayLine::clear() noexcept
@@ -24,7 +24,7 @@ void DelayLine::clear() noexcept
     std::fill (mids.begin(), mids.end(), 0.0);
     std::fill (sideHighs.begin(), sideHighs.end(), 0.0);
     end = ring;
-    ringNext = 0;
+    ringShift = 0;
 }
 
 void DelayLine::moveRingToStart() noexcept
@@ -35,6 +35,8 @@ void DelayLine::moveRingToStart() noexcept
     std::copy (rights.begin() + from, rights.begin() + from + count, rights.begin());
     std::copy (mids.begin() + from, mids.begin() + from + count, mids.begin());
     std::copy (sideHighs.begin() + from, sideHighs.begin() + from + count, sideHighs.begin());
+    // The records keep their ring indices.
+    ringShift = ringIndexOf (end - ring);
     end = ring;
 }
 }

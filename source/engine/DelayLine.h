@@ -9,7 +9,8 @@ namespace quelor
 {
 // The engine's delay line: the last 2G+1 frames (G = halfLength), as a ring
 // of size() records whose next record is written at writeIndex() (the view
-// the design describes and tests read), kept in linear storage.
+// the design describes and tests read, worked out when asked), kept in
+// linear storage.
 //
 // Storage: each field in its own array, records in the order they were
 // written, the newest at position newest(). Room is left for `ahead` more
@@ -32,12 +33,12 @@ public:
     // The ring: its length, the ring index of the next record to write, and
     // the record at a ring index.
     int size() const noexcept { return ring; }
-    int writeIndex() const noexcept { return ringNext; }
+    int writeIndex() const noexcept { return ringIndexOf (end); }
     DelayRecord operator[] (int ringIndex) const noexcept
     {
         // The oldest record of the ring sits at writeIndex(); positions follow
         // ring indices from there.
-        const int age = (ringIndex - ringNext + ring) % ring;
+        const int age = (ringIndex - writeIndex() + ring) % ring;
         return at (end - ring + age);
     }
 
@@ -58,8 +59,6 @@ public:
         mids[i] = record.mid;
         sideHighs[i] = record.sideHigh;
         ++end;
-        if (++ringNext == ring)
-            ringNext = 0;
     }
 
     // Position of the newest record in the arrays.
@@ -80,12 +79,15 @@ public:
 
 private:
     void moveRingToStart() noexcept;
+    int ringIndexOf (int position) const noexcept { return (position + ringShift) % ring; }
 
     std::vector<float> lefts, rights;
     std::vector<double> mids, sideHighs;
     int ring = 0;
     int capacity = 0;
     int end = 0;
-    int ringNext = 0;
+    // The ring index of the record at position 0: it changes only when the
+    // records move.
+    int ringShift = 0;
 };
 }

@@ -1,5 +1,6 @@
 #include "DetectorPair.h"
 
+#include "DetectorConstants.h"
 #include "EngineMaths.h"
 
 #if defined(__SSE2__)
@@ -80,7 +81,7 @@ DetectorPairStep processDetectorPair (CycleDetector& high, CycleDetector& low, d
     const __m128d since = _mm_min_pd (_mm_add_pd (load (high.sinceCrossing, low.sinceCrossing), one), rate);
     store (since, high.sinceCrossing, low.sinceCrossing);
 
-    const __m128d threshold = _mm_max_pd (_mm_set1_pd (2.5e-5), _mm_mul_pd (_mm_set1_pd (0.035), envelope));
+    const __m128d threshold = _mm_max_pd (_mm_set1_pd (detector::armingFloor), _mm_mul_pd (_mm_set1_pd (detector::armingFraction), envelope));
     const __m128d armed = _mm_or_pd (laneMask (high.armed, low.armed), _mm_cmplt_pd (y2, _mm_xor_pd (threshold, signBit)));
     storeMask (armed, high.armed, low.armed);
 
@@ -95,7 +96,7 @@ DetectorPairStep processDetectorPair (CycleDetector& high, CycleDetector& low, d
     }
     store (y2, high.previous, low.previous);
 
-    const __m128d timedOut = _mm_or_pd (_mm_cmpgt_pd (since, _mm_mul_pd (_mm_set1_pd (0.045), rate)), _mm_cmplt_pd (envelope, _mm_set1_pd (2e-5)));
+    const __m128d timedOut = _mm_or_pd (_mm_cmpgt_pd (since, _mm_mul_pd (_mm_set1_pd (detector::timeOutSeconds), rate)), _mm_cmplt_pd (envelope, _mm_set1_pd (detector::silentEnvelope)));
     const __m128d active = _mm_andnot_pd (timedOut, laneMask (high.active, low.active));
     storeMask (active, high.active, low.active);
     const double level = low.envelope + high.envelope;
@@ -104,9 +105,9 @@ DetectorPairStep processDetectorPair (CycleDetector& high, CycleDetector& low, d
 
     // The half-sines, weighted by the tracked cycle's frequency.
     const __m128d inversePeriod = _mm_div_pd (one, load (high.period, low.period));
-    const __m128d phase = _mm_mul_pd (_mm_min_pd (one, _mm_mul_pd (since, inversePeriod)), _mm_set1_pd (3.141592653589793));
-    const __m128d slope = _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (186.0), _mm_mul_pd (rate, inversePeriod)), _mm_set1_pd (1.0 / 70.0));
-    const __m128d weight = _mm_max_pd (_mm_set1_pd (0.07), _mm_min_pd (one, slope));
+    const __m128d phase = _mm_mul_pd (_mm_min_pd (one, _mm_mul_pd (since, inversePeriod)), _mm_set1_pd (pi));
+    const __m128d slope = _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (detector::weightZeroHertz), _mm_mul_pd (rate, inversePeriod)), _mm_set1_pd (1.0 / detector::weightSpanHertz));
+    const __m128d weight = _mm_max_pd (_mm_set1_pd (detector::leastWeight), _mm_min_pd (one, slope));
     const __m128d sine = maths::halfSine (Lanes { phase }).v;
     const __m128d out = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (sine, load (high.polarity, low.polarity)), envelope), weight);
 

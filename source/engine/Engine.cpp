@@ -40,11 +40,11 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
     halfLength = halfLengthFor (fs);
     hilbertKernel = expanse::makeHilbertKernel (fs, halfLength);
     highPassKernel = expanse::makeHighPassKernel (fs, halfLength);
-    blockSums = expanse::blockSumsFor (expanse::chosenWidth());
-    if (expanse::convolutionPays (halfLength))
+    blockSums = expanse::blockSumsFor (expanse::canRun (options.sumsWidth) ? options.sumsWidth : expanse::widestWidth());
+    if (options.fastConvolution && expanse::convolutionPays (halfLength))
     {
-        longConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames);
-        shortConvolution.prepare (hilbertKernel, highPassKernel, halfLength, convolutionFrames / 2);
+        longConvolution.prepare (kernels(), convolutionFrames);
+        shortConvolution.prepare (kernels(), convolutionFrames / 2);
     }
     else
     {
@@ -255,8 +255,7 @@ void Engine::readFrame (float& left, float& right) noexcept
     const bool working = expanseWorks (a, e);
     expanse::Sums s;
     if (working)
-        s = fast ? expanse::sumsFast (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength)
-                 : expanse::sumsReference (delayLine, centre, hilbertKernel.data(), highPassKernel.data(), halfLength);
+        s = fast ? expanse::sumsFast (delayLine, centre, kernels()) : expanse::sumsReference (delayLine, centre, kernels());
     outputFrame (delayLine.at (centre), a, e, working, s.shiftedMid, s.highLeft, s.highRight, left, right);
 }
 
@@ -275,17 +274,16 @@ void Engine::processBlock (float* left, float* right, int frames, double amount,
 // most of it still goes through them.
 int Engine::nextPieceLength (int remaining) const noexcept
 {
-    if (! longConvolution.ready() || 4 * remaining >= 3 * convolutionFrames)
-        return std::min (remaining, longestPiece());
+    const int longest = std::min (remaining, longestPiece());
+    if (! longConvolution.ready() || longConvolution.takes (longest))
+        return longest;
     return std::min (remaining, shortConvolution.pieceFrames());
 }
 
-// A piece's transforms cost the same however many of their frames it fills;
-// under three quarters full, the direct sums cost less.
 expanse::ConvolutionSums* Engine::convolutionFor (int frames) noexcept
 {
     for (auto* transforms : { &shortConvolution, &longConvolution })
-        if (transforms->ready() && frames <= transforms->pieceFrames() && 4 * frames >= 3 * transforms->pieceFrames())
+        if (transforms->takes (frames))
             return transforms;
     return nullptr;
 }
@@ -312,7 +310,7 @@ void Engine::processPiece (float* left, float* right, int frames, double amount,
     if (auto* transforms = anyWorking ? convolutionFor (frames) : nullptr)
         transforms->compute (delayLine, firstCentre, frames, piece.highLeft.data(), piece.highRight.data(), piece.shiftedMid.data());
     else if (anyWorking)
-        blockSums (delayLine, firstCentre, frames, hilbertKernel.data(), highPassKernel.data(), halfLength, piece.highLeft.data(), piece.highRight.data(), piece.shiftedMid.data());
+        blockSums (delayLine, firstCentre, frames, kernels(), piece.highLeft.data(), piece.highRight.data(), piece.shiftedMid.data());
     for (int i = 0; i < frames; ++i)
     {
         const auto f = static_cast<std::size_t> (i);

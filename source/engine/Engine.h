@@ -24,9 +24,33 @@ namespace quelor
 class Engine : private EngineState
 {
 public:
+    // How this engine takes the expanse sums, chosen when it is made and
+    // applied by every prepare. The defaults are what ships; tests and
+    // benchmarks choose others to compare the forms.
+    struct Options
+    {
+        // The vector width of the block sums (CrossFrameSums.h): 0 for the
+        // widest this processor runs, or 2, 4 or 8; a width the processor
+        // cannot run (expanse::canRun) is taken as 0.
+        int sumsWidth = 0;
+        // Whether fast convolution takes the sums where it pays
+        // (expanse::convolutionPays); without it, the direct sums at every rate.
+        bool fastConvolution = true;
+    };
+
+    Engine() = default;
+    explicit Engine (const Options& chosen) noexcept
+        : options (chosen)
+    {
+    }
+
     // Discards all signal state and prepares for sampleRate (> 0). The smoothed
     // controls start at amount and expanse without a ramp. Allocates.
     void prepare (double sampleRate, double amount, double expanse);
+
+    // The engine's delay in samples, max(8, round(0.001 sampleRate)): the
+    // latency the host is told about. 0 before the first prepare.
+    int latencySamples() const noexcept { return halfLength; }
 
     // Discards all signal state as prepare does (the delay line, the
     // detectors, the transient tone, the sub's gain and every filter), keeping
@@ -71,7 +95,7 @@ public:
     // within 1e-6; tests and the benchmark compare the two.
     void processSampleReference (float& left, float& right, double amount, double expanse) noexcept;
 
-    // A read-only view of every field; halfLength is the latency in samples.
+    // A read-only view of every field, for tests.
     const EngineState& state() const noexcept { return *this; }
 
 private:
@@ -84,6 +108,7 @@ private:
     void readFrame (float& left, float& right) noexcept;
     void processPiece (float* left, float* right, int frames, double amount, double expanse) noexcept;
     int longestPiece() const noexcept;
+    expanse::Kernels kernels() const noexcept { return { hilbertKernel.data(), highPassKernel.data(), halfLength }; }
     int nextPieceLength (int remaining) const noexcept;
     expanse::ConvolutionSums* convolutionFor (int frames) noexcept;
 
@@ -94,6 +119,7 @@ private:
         std::vector<double> amount, expanse, highLeft, highRight, shiftedMid;
     };
     Piece piece;
+    Options options;
     expanse::BlockSums blockSums = nullptr;
     // Ready only where fast convolution pays: transforms for pieces of
     // convolutionFrames and of half that (a host's 512-frame blocks).

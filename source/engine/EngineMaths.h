@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pi.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -203,7 +205,7 @@ namespace maths
     template <typename Real>
     inline Real halfSine (Real x) noexcept
     {
-        const Real u = x - 1.5707963267948966;
+        const Real u = x - pi / 2.0;
         const Real z = u * u;
         const Real z2 = z * z;
         const Real z4 = z2 * z2;

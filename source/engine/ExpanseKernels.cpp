@@ -1,6 +1,6 @@
 #include "ExpanseKernels.h"
 
-#include "Filters.h"
+#include "Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,6 @@ namespace quelor::expanse
 {
 namespace
 {
-    const double pi = std::acos (-1.0);
-
     // Hann window over taps -G..G, zero at the outermost taps.
     double window (int k, int g) noexcept { return 0.5 * std::cos (k * pi / g) + 0.5; }
 }
@@ -22,8 +20,8 @@ namespace
 std::vector<double> makeHilbertKernel (double fs, int g)
 {
     std::vector<double> kernel (static_cast<size_t> (g + 1), 0.0);
-    const double high = std::min (0.47 * fs, 19000.0) * filters::twoPi / fs;
-    const double low = filters::twoPi * 1500.0 / fs;
+    const double high = std::min (0.47 * fs, 19000.0) * twoPi / fs;
+    const double low = twoPi * 1500.0 / fs;
     for (int k = 1; k <= g; ++k)
         kernel[static_cast<size_t> (k)] = (std::cos (k * high) - std::cos (k * low)) * window (k, g) / (k * pi);
     return kernel;
@@ -32,8 +30,8 @@ std::vector<double> makeHilbertKernel (double fs, int g)
 std::vector<double> makeHighPassKernel (double fs, int g)
 {
     std::vector<double> kernel (static_cast<size_t> (g + 1), 0.0);
-    const double a = std::min (0.22 * fs, 6000.0) * filters::twoPi / fs;
-    const double b = std::min (0.46 * fs, 15500.0) * filters::twoPi / fs;
+    const double a = std::min (0.22 * fs, 6000.0) * twoPi / fs;
+    const double b = std::min (0.46 * fs, 15500.0) * twoPi / fs;
     for (int k = 1; k <= g; ++k)
     {
         const auto i = static_cast<size_t> (k);
@@ -45,8 +43,11 @@ std::vector<double> makeHighPassKernel (double fs, int g)
     return kernel;
 }
 
-Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
+Sums sumsReference (const DelayLine& line, int centre, const Kernels& kernels) noexcept
 {
+    const double* hilbert = kernels.hilbert;
+    const double* highPass = kernels.highPass;
+    const int g = kernels.halfLength;
     const DelayRecord c = line.at (centre);
     Sums s;
     s.highLeft = c.left * highPass[0];
@@ -138,11 +139,39 @@ namespace
         hr += tr;
         hm += tm;
     }
+#else
+    // The additions of the SSE2 form without its vectors, for other
+    // processors: four partial sums per sum, one for each tap number modulo
+    // four, started from zero and combined in the same order, then the
+    // remaining taps one at a time, so that every double comes out the same.
+    void addTapsInFours (const Window& w, const double* hilbert, const double* highPass, int last, double& hl, double& hr, double& hm) noexcept
+    {
+        double l[4] = {}, r[4] = {}, m[4] = {};
+        int k = 1;
+        for (; k + 3 <= last; k += 4)
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                const int t = k + j;
+                l[j] += static_cast<double> (w.left[t] + w.left[-t]) * highPass[t];
+                r[j] += static_cast<double> (w.right[t] + w.right[-t]) * highPass[t];
+                m[j] += (w.mid[-t] - w.mid[t]) * hilbert[t];
+            }
+        }
+        double tl = (l[0] + l[2]) + (l[1] + l[3]), tr = (r[0] + r[2]) + (r[1] + r[3]), tm = (m[0] + m[2]) + (m[1] + m[3]);
+        addTaps (w, hilbert, highPass, k, last, tl, tr, tm);
+        hl += tl;
+        hr += tr;
+        hm += tm;
+    }
 #endif
 }
 
-Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int g) noexcept
+Sums sumsFast (const DelayLine& line, int centre, const Kernels& kernels) noexcept
 {
+    const double* hilbert = kernels.hilbert;
+    const double* highPass = kernels.highPass;
+    const int g = kernels.halfLength;
     const auto c = static_cast<std::size_t> (centre);
     const Window w { line.left() + c, line.right() + c, line.mid() + c };
 
@@ -154,7 +183,7 @@ Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const d
 #if defined(__SSE2__)
     addTapsSse2 (w, hilbert, highPass, g, hl, hr, hm);
 #else
-    addTaps (w, hilbert, highPass, 1, g, hl, hr, hm);
+    addTapsInFours (w, hilbert, highPass, g, hl, hr, hm);
 #endif
     s.highLeft += hl;
     s.highRight += hr;

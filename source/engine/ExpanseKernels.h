@@ -17,6 +17,17 @@ std::vector<double> makeHilbertKernel (double sampleRate, int halfLength);
 // that the gain at 0 Hz is exactly zero.
 std::vector<double> makeHighPassKernel (double sampleRate, int halfLength);
 
+// The two kernels as every form of the sums reads them (the reference and
+// the per-frame sums here, the block sums at each vector width in
+// CrossFrameSums.h, the transforms in ConvolutionSums.h): taps 0..halfLength
+// of each, owned by whoever made them.
+struct Kernels
+{
+    const double* hilbert = nullptr;
+    const double* highPass = nullptr;
+    int halfLength = 0;
+};
+
 struct Sums
 {
     double highLeft = 0.0; // high-passed left at the centre
@@ -25,14 +36,14 @@ struct Sums
 };
 
 // The sums for the centre record at `centre` (a position in the delay line's
-// storage, with halfLength records on either side).
+// storage, with the kernels' halfLength records on either side).
 
 // The straightforward form: one tap at a time. Kept as the reference for the
 // fast forms.
-Sums sumsReference (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
+Sums sumsReference (const DelayLine& line, int centre, const Kernels& kernels) noexcept;
 
 // The same sums two doubles per vector instruction, four taps a step, for
 // one frame at a time. Only the order of the additions differs from the
 // reference; the block form (CrossFrameSums.h) keeps this order exactly.
-Sums sumsFast (const DelayLine& line, int centre, const double* hilbert, const double* highPass, int halfLength) noexcept;
+Sums sumsFast (const DelayLine& line, int centre, const Kernels& kernels) noexcept;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pi.h"
+
 #include <cmath>
 
 // The engine's filter arithmetic in one place: the coefficients of its
@@ -9,8 +11,6 @@
 // precision when x is small (low corners at high sample rates).
 namespace quelor::filters
 {
-inline constexpr double twoPi = 6.283185307179586;
-
 // One one-pole step: the new state.
 inline double onePole (double input, double state, double coefficient) noexcept
 {

@@ -31,7 +31,7 @@ void TransientTone::prepare (double fs) noexcept
     release = filters::timeConstant (0.009, fs);
     averageCoef = filters::timeConstant (0.032, fs);
     amplitudeDecay = filters::decay (0.026, fs);
-    phaseStep = filters::twoPi * 66.0 / fs;
+    phaseStep = twoPi * 66.0 / fs;
     inputLowCoef = filters::corner (650.0, fs);
     peakDecay = filters::decay (0.12, fs);
 }
@@ -105,8 +105,8 @@ double TransientTone::processWith (double x, double level) noexcept
         amplitude = std::max (Maths::tanh (16.0 * excess) - amplitude, 0.0) * attack + amplitude;
 
     phase = phaseStep + phase;
-    if (phase >= filters::twoPi)
-        phase = phase - filters::twoPi;
+    if (phase >= twoPi)
+        phase = phase - twoPi;
 
     if (amplitude > 1e-5)
         return Maths::toneWave (phase) * amplitude;

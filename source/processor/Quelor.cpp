@@ -41,7 +41,7 @@ const juce::String Quelor::getName() const
 void Quelor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate, targetAmount (bypassValue->load() > 0.5f), targetExpanse (getTotalNumOutputChannels()));
-    setLatencySamples (engine.state().halfLength);
+    setLatencySamples (engine.latencySamples());
     startAtNextBlock = true;
 }
 

@@ -22,22 +22,6 @@ using namespace quelor;
 
 namespace
 {
-// Engines prepared while one lives use the given vector width.
-struct ForcedWidth
-{
-    explicit ForcedWidth (int width) { ok = expanse::forceWidth (width); }
-    ~ForcedWidth() { expanse::forceWidth (0); }
-    bool ok;
-};
-
-// Engines prepared while one lives take the expanse sums directly at every
-// rate, never by fast convolution.
-struct DirectSumsOnly
-{
-    DirectSumsOnly() { expanse::allowConvolution (false); }
-    ~DirectSumsOnly() { expanse::allowConvolution (true); }
-};
-
 struct Block
 {
     int length;
@@ -86,9 +70,9 @@ enum class Feed
     inBlocks
 };
 
-Signal processed (double fs, const Signal& in, const std::vector<Block>& blocks, bool stereo, Feed feed)
+Signal processed (double fs, const Signal& in, const std::vector<Block>& blocks, bool stereo, Feed feed, const Engine::Options& options = {})
 {
-    Engine engine;
+    Engine engine (options);
     engine.prepare (fs, blocks.front().amount, blocks.front().expanse);
     Signal out = in;
     size_t n = 0;
@@ -114,8 +98,8 @@ Signal processed (double fs, const Signal& in, const std::vector<Block>& blocks,
 
 TEST (BlockProcessing, GivesTheFramesOfProcessSampleForEveryBlockPatternRateAndWidth)
 {
+    // The direct sums at every rate, never fast convolution.
     const FlushDenormals flush;
-    const DirectSumsOnly direct;
     for (const double fs : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         const int frames = static_cast<int> (0.25 * fs) + 8192;
@@ -128,10 +112,12 @@ TEST (BlockProcessing, GivesTheFramesOfProcessSampleForEveryBlockPatternRateAndW
                 const auto expected = processed (fs, in, blocks, stereo, Feed::frameByFrame);
                 for (const int width : { 2, 4, 8 })
                 {
-                    const ForcedWidth forced (width);
-                    if (! forced.ok)
+                    if (! expanse::canRun (width))
                         continue;
-                    const auto got = processed (fs, in, blocks, stereo, Feed::inBlocks);
+                    Engine::Options options;
+                    options.sumsWidth = width;
+                    options.fastConvolution = false;
+                    const auto got = processed (fs, in, blocks, stereo, Feed::inBlocks, options);
                     const auto describe = std::to_string (static_cast<int> (fs)) + " Hz, blocks " + pattern + (stereo ? ", stereo" : ", mono") + ", width " + std::to_string (width);
                     for (size_t n = 0; n < got.left.size(); ++n)
                     {

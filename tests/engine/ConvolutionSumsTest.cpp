@@ -37,6 +37,8 @@ struct Window
         firstCentre = line.newest() - (centres - 1) - g;
     }
 
+    expanse::Kernels kernels() const { return { hilbert.data(), highPass.data(), g }; }
+
     int g;
     std::vector<double> hilbert, highPass;
     DelayLine line;
@@ -51,7 +53,7 @@ double largestDifference (expanse::ConvolutionSums& sums, const Window& w, int c
     double largest = 0.0;
     for (int i = 0; i < count; ++i)
     {
-        const auto s = expanse::sumsReference (w.line, w.firstCentre + i, w.hilbert.data(), w.highPass.data(), w.g);
+        const auto s = expanse::sumsReference (w.line, w.firstCentre + i, w.kernels());
         const auto n = static_cast<size_t> (i);
         largest = std::max ({ largest, std::abs (hl[n] - s.highLeft), std::abs (hr[n] - s.highRight), std::abs (hm[n] - s.shiftedMid) });
     }
@@ -69,7 +71,7 @@ TEST (ConvolutionSums, GiveTheTapByTapSumsForEveryCentreOfAPiece)
         {
             const Window w (fs, capacity, 11);
             expanse::ConvolutionSums sums;
-            sums.prepare (w.hilbert, w.highPass, w.g, capacity);
+            sums.prepare (w.kernels(), capacity);
             ASSERT_TRUE (sums.ready());
             EXPECT_GE (sums.transformLength(), capacity + 2 * w.g) << "the transform must hold the piece and its neighbours";
             for (const int count : { capacity, 3 * capacity / 4, 1 })
@@ -87,12 +89,12 @@ TEST (ConvolutionSums, SumsOfDoublePrecisionSamplesMatchToRounding)
     // by one, or its sign, shows far above it.
     const Window w (96000.0, Engine::convolutionFrames, 5);
     expanse::ConvolutionSums sums;
-    sums.prepare (w.hilbert, w.highPass, w.g, Engine::convolutionFrames);
+    sums.prepare (w.kernels(), Engine::convolutionFrames);
     std::vector<double> hl (Engine::convolutionFrames), hr (hl), hm (hl);
     sums.compute (w.line, w.firstCentre, Engine::convolutionFrames, hl.data(), hr.data(), hm.data());
     for (int i = 0; i < Engine::convolutionFrames; ++i)
     {
-        const auto s = expanse::sumsReference (w.line, w.firstCentre + i, w.hilbert.data(), w.highPass.data(), w.g);
+        const auto s = expanse::sumsReference (w.line, w.firstCentre + i, w.kernels());
         ASSERT_NEAR (hm[static_cast<size_t> (i)], s.shiftedMid, 1e-13) << "centre " << i;
     }
 }

@@ -244,3 +244,85 @@ TEST (CycleDetectorRules, TimesOutFortyFiveMillisecondsAfterACrossingOrBelowTheE
     EXPECT_GE (s[stop - 1].state.envelope, 2e-5);
     EXPECT_LT (s[stop].state.sinceCrossing, 0.045 * fs);
 }
+
+namespace
+{
+// The output's half-sines as the listener gets them: where each starts (the
+// first sample of its sign after exact silence or after the other sign), its
+// sign, and how many samples it lasts before it falls to nothing (below a
+// billionth of its own peak) or the sign turns.
+struct HalfSine
+{
+    size_t start;
+    double sign;
+    size_t length;
+};
+
+std::vector<HalfSine> halfSinesIn (const std::vector<Sample>& s, size_t from, size_t end)
+{
+    std::vector<HalfSine> found;
+    size_t n = from;
+    while (n < end)
+    {
+        if (exactlyEqual (s[n].output, 0.0))
+        {
+            ++n;
+            continue;
+        }
+        const double sign = s[n].output > 0.0 ? 1.0 : -1.0;
+        const size_t start = n;
+        double peak = 0.0;
+        while (n < end && s[n].output * sign > 1e-9 * peak)
+            peak = std::max (peak, s[n++].output * sign);
+        found.push_back ({ start, sign, n - start });
+        // Skip the rest of a finished half-sine (its phase held at pi) up to
+        // the next crossing.
+        while (n < end && std::abs (s[n].output) <= 1e-9 * peak && ! exactlyEqual (s[n].output, 0.0))
+            ++n;
+    }
+    return found;
+}
+}
+
+TEST (CycleDetectorRules, AStartAfterSilenceInTheStreamIsPositiveAndLastsTheBandsOwnCycle)
+{
+    // A 45 Hz tone, half a second of silence (the output stops), then the
+    // tone again. Whatever sign and cycle length the detector had when the
+    // tone stopped, the first half-sine after the silence is positive and
+    // lasts one cycle of the band's centre, 59 or 96 Hz (a start has no
+    // measured cycle yet); the next is negative and lasts the cycle measured
+    // between the first two crossings. Tones that stop at several points of
+    // their cycle send both signs into the silence.
+    for (const double fs : { 48000.0, 96000.0 })
+        for (const bool upper : { false, true })
+        {
+            int negativeIntoSilence = 0, positiveIntoSilence = 0;
+            for (int variant = 0; variant < 8; ++variant)
+            {
+                const std::string describe = std::to_string (static_cast<int> (fs)) + " Hz, band " + std::to_string (static_cast<int> (centreOf (upper))) + ", variant " + std::to_string (variant);
+                auto x = sine (45.0, 0.5, fs, 0.3 + 0.0055 * variant);
+                x.resize (x.size() + static_cast<size_t> (0.5 * fs), 0.0);
+                const size_t restart = x.size();
+                const auto again = sine (45.0, 0.5, fs, 0.3);
+                x.insert (x.end(), again.begin(), again.end());
+                const auto s = record (fs, upper, x);
+
+                const auto before = halfSinesIn (s, 0, restart);
+                ASSERT_FALSE (before.empty()) << describe;
+                ASSERT_TRUE (exactlyEqual (s[restart - 1].output, 0.0) && ! s[restart - 1].state.active) << describe << ": the output must stop in the silence";
+                (before.back().sign > 0.0 ? positiveIntoSilence : negativeIntoSilence) += 1;
+
+                const auto after = halfSinesIn (s, restart, s.size());
+                ASSERT_GE (after.size(), 3u) << describe;
+                EXPECT_EQ (after[0].sign, 1.0) << describe;
+                EXPECT_NEAR (static_cast<double> (after[0].length), fs / centreOf (upper), 1.0) << describe;
+                // The next lasts the cycle just measured, the time from the
+                // first crossing to the second, unless the third comes sooner.
+                const auto measured = static_cast<double> (after[1].start - after[0].start), next = static_cast<double> (after[2].start - after[1].start);
+                EXPECT_EQ (after[1].sign, -1.0) << describe;
+                EXPECT_NEAR (static_cast<double> (after[1].length), std::min (measured, next), 1.0) << describe << ", cycles " << measured << " and " << next;
+            }
+            EXPECT_GT (negativeIntoSilence, 0) << fs << " Hz, band " << centreOf (upper);
+            EXPECT_GT (positiveIntoSilence, 0) << fs << " Hz, band " << centreOf (upper);
+        }
+}

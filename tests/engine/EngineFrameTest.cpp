@@ -46,7 +46,7 @@ TEST (EngineFrame, HalfLengthAndRecordCountFollowTheSampleRate)
     {
         Engine engine;
         engine.prepare (c.sampleRate, 0.4, 1.0);
-        EXPECT_EQ (engine.state().halfLength, c.halfLength) << c.sampleRate;
+        EXPECT_EQ (engine.latencySamples(), c.halfLength) << c.sampleRate;
         ASSERT_EQ (static_cast<int> (engine.state().delayLine.size()), 2 * c.halfLength + 1) << c.sampleRate;
         EXPECT_EQ (engine.state().delayLine.writeIndex(), 0);
         EXPECT_EQ (engine.state().smoothedAmount, 0.4);
@@ -67,7 +67,7 @@ TEST (EngineFrame, AmountZeroOutputsTheInputDelayedByHalfLength)
         {
             Engine engine;
             engine.prepare (rate, 0.0, expanse);
-            const int g = engine.state().halfLength;
+            const int g = engine.latencySamples();
             std::vector<float> inL, inR;
             for (int n = 0; n < 3000; ++n)
             {
@@ -99,7 +99,7 @@ TEST (EngineFrame, FirstHalfLengthFramesAreSilentAtAnyAmountWithoutExpanse)
 {
     Engine engine;
     engine.prepare (48000.0, 1.0, 0.0);
-    for (int n = 0; n < engine.state().halfLength; ++n)
+    for (int n = 0; n < engine.latencySamples(); ++n)
     {
         float l = 0.9f;
         float r = -0.5f;
@@ -128,7 +128,7 @@ TEST (EngineFrame, SecondPrepareDiscardsAllState)
     }
     reused.prepare (48000.0, 0.7, 1.0);
 
-    EXPECT_EQ (reused.state().halfLength, fresh.state().halfLength);
+    EXPECT_EQ (reused.latencySamples(), fresh.latencySamples());
     EXPECT_EQ (reused.state().delayLine.writeIndex(), 0);
     EXPECT_EQ (reused.state().smoothedAmount, 0.7);
     EXPECT_EQ (reused.state().smoothedExpanse, 1.0);

@@ -84,11 +84,11 @@ TEST (EngineReset, BeforeTheFirstPrepareDoesNothing)
 {
     Engine engine;
     engine.reset (1.0, 1.0);
-    EXPECT_EQ (engine.state().halfLength, 0);
+    EXPECT_EQ (engine.latencySamples(), 0);
     engine.prepare (48000.0, 0.5, 0.0);
     float left = 0.25f, right = -0.25f;
     engine.processSample (left, right, 0.5, 0.0);
-    EXPECT_EQ (engine.state().halfLength, 48);
+    EXPECT_EQ (engine.latencySamples(), 48);
     EXPECT_EQ (left, 0.0f); // still the delay line's silence
 }
 

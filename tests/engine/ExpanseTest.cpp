@@ -61,7 +61,7 @@ TEST (ExpanseKernels, ShapeAndBandEdgesBySampleRate)
         engine.prepare (c.fs, 1.0, 1.0);
         const auto& hil = engine.state().hilbertKernel;
         const auto& hp = engine.state().highPassKernel;
-        const auto g = static_cast<size_t> (engine.state().halfLength);
+        const auto g = static_cast<size_t> (engine.latencySamples());
         ASSERT_EQ (hil.size(), g + 1);
         ASSERT_EQ (hp.size(), g + 1);
         EXPECT_EQ (hil[0], 0.0);
@@ -111,6 +111,7 @@ TEST (ExpanseKernels, FastAndBlockSumsMatchTheTapByTapSumsAtEveryCentre)
         const int g = std::max (8, static_cast<int> (std::lround (0.001 * fs)));
         const auto hilbert = expanse::makeHilbertKernel (fs, g);
         const auto highPass = expanse::makeHighPassKernel (fs, g);
+        const expanse::Kernels kernels { hilbert.data(), highPass.data(), g };
         const int records = 2 * g + 1 + Engine::blockFrames;
         DelayLine line;
         line.allocate (g, Engine::blockFrames);
@@ -125,8 +126,8 @@ TEST (ExpanseKernels, FastAndBlockSumsMatchTheTapByTapSumsAtEveryCentre)
         std::vector<expanse::Sums> fast;
         for (int centre = first; centre <= last; ++centre)
         {
-            const auto a = expanse::sumsReference (line, centre, hilbert.data(), highPass.data(), g);
-            fast.push_back (expanse::sumsFast (line, centre, hilbert.data(), highPass.data(), g));
+            const auto a = expanse::sumsReference (line, centre, kernels);
+            fast.push_back (expanse::sumsFast (line, centre, kernels));
             EXPECT_NEAR (a.highLeft, fast.back().highLeft, 1e-14) << fs << " " << centre;
             EXPECT_NEAR (a.highRight, fast.back().highRight, 1e-14) << fs << " " << centre;
             EXPECT_NEAR (a.shiftedMid, fast.back().shiftedMid, 1e-14) << fs << " " << centre;
@@ -141,7 +142,7 @@ TEST (ExpanseKernels, FastAndBlockSumsMatchTheTapByTapSumsAtEveryCentre)
                 for (int start = first; start + length <= last + 1; start += std::max (1, length / 2 + 1))
                 {
                     std::vector<double> l (static_cast<size_t> (length)), r (l), m (l);
-                    sums (line, start, length, hilbert.data(), highPass.data(), g, l.data(), r.data(), m.data());
+                    sums (line, start, length, kernels, l.data(), r.data(), m.data());
                     for (int i = 0; i < length; ++i)
                     {
                         const auto& f = fast[static_cast<size_t> (start + i - first)];

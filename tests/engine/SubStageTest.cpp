@@ -41,7 +41,7 @@ std::vector<Frame> trace (double fs, const std::vector<double>& x, double amount
     TransientTone tone;
     tone.prepare (fs);
 
-    const auto g = static_cast<size_t> (engine.state().halfLength);
+    const auto g = static_cast<size_t> (engine.latencySamples());
     std::vector<Frame> frames (x.size());
     for (size_t n = 0; n < x.size() + g; ++n)
     {

@@ -405,3 +405,41 @@ TEST (TransientToneRules, AnAttackMeasuredAgainstTheAverageLeavesNoBaselineBehin
                        ++againstAverage; });
     EXPECT_EQ (againstAverage, 1);
 }
+
+TEST (TransientToneRules, ABurstAfterSilenceInTheStreamStartsItsWaveAtPointThreeFiveRadians)
+{
+    // Attacks far apart in a stream: each burst has died away (the output is
+    // exactly zero) long before the next, while the oscillator has run on.
+    // Heard from outside, every burst starts positive from the sample that
+    // triggered it and first turns negative where a wave started at 0.35 rad
+    // and advanced by 2 pi 66 / fs a sample (the trigger's own sample
+    // included) passes pi, whatever phase the oscillator had reached.
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto spacing = static_cast<size_t> (0.6 * rate), burst = static_cast<size_t> (0.02 * rate);
+        std::vector<double> x (12 * spacing, 0.0);
+        for (size_t k = 0; k < 12; ++k)
+            for (size_t i = 0; i < burst; ++i)
+            {
+                const double t = static_cast<double> (i);
+                const double size = 0.05 + 0.05 * static_cast<double> (k);
+                x[k * spacing + static_cast<size_t> (0.013 * static_cast<double> (k) * rate) + i] = size * (0.5 - 0.5 * std::cos (2.0 * pi * t / static_cast<double> (burst))) * std::sin (2.0 * pi * 215.0 * t / rate);
+            }
+        const auto s = record (x, 0.0, rate);
+
+        const double step = 2.0 * pi * 66.0 / rate;
+        const auto firstNegative = static_cast<size_t> (std::floor ((pi - 0.35) / step));
+        int starts = 0;
+        for (size_t n = 1; n < s.size(); ++n)
+        {
+            if (exactlyEqual (s[n].output, 0.0) || ! exactlyEqual (s[n - 1].output, 0.0))
+                continue;
+            ++starts;
+            ASSERT_LT (n + firstNegative, s.size()) << rate;
+            for (size_t j = 0; j < firstNegative; ++j)
+                ASSERT_GT (s[n + j].output, 0.0) << rate << " Hz, burst from " << n << ", sample " << j;
+            EXPECT_LT (s[n + firstNegative].output, 0.0) << rate << " Hz, burst from " << n;
+        }
+        EXPECT_EQ (starts, 12) << rate;
+    }
+}

@@ -32,7 +32,7 @@ struct StereoOut
 inline StereoOut runEngine (quelor::Engine& engine, const std::vector<double>& left, const std::vector<double>& right, double amount, double expanse)
 {
     StereoOut out;
-    const auto g = static_cast<size_t> (engine.state().halfLength);
+    const auto g = static_cast<size_t> (engine.latencySamples());
     const size_t frames = left.size();
     for (size_t n = 0; n < frames + g; ++n)
     {

@@ -1,0 +1,49 @@
+# Cross builds for 64-bit ARM Linux with Debian's cross compiler
+# (g++-aarch64-linux-gnu), its C library in /usr/aarch64-linux-gnu, and the
+# arm64 libraries of the private sysroot that scripts/arm64-sysroot.sh makes
+# (QUELOR_ARM64_SYSROOT, from the cache variable or the environment).
+# Programs built here run under qemu-aarch64, which CMake uses to list the
+# tests and CTest to run them.
+#
+#   cmake -S . -B build-arm64 -G Ninja \
+#       -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
+#       -DQUELOR_ARM64_SYSROOT="$(scripts/arm64-sysroot.sh)"
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+
+if(NOT QUELOR_ARM64_SYSROOT AND DEFINED ENV{QUELOR_ARM64_SYSROOT})
+    set(QUELOR_ARM64_SYSROOT "$ENV{QUELOR_ARM64_SYSROOT}")
+endif()
+if(NOT QUELOR_ARM64_SYSROOT)
+    message(FATAL_ERROR "Set QUELOR_ARM64_SYSROOT to the folder scripts/arm64-sysroot.sh prints")
+endif()
+set(QUELOR_ARM64_SYSROOT "${QUELOR_ARM64_SYSROOT}" CACHE PATH "Private sysroot of Debian's arm64 libraries")
+# The compiler checks CMake makes read the toolchain again in a fresh project.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUELOR_ARM64_SYSROOT)
+
+# Libraries, headers and packages from the sysroot and the cross C library,
+# never from this machine's own folders; programs from this machine.
+set(CMAKE_FIND_ROOT_PATH "${QUELOR_ARM64_SYSROOT}" /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config reads the sysroot's .pc files and prefixes their paths with it.
+set(ENV{PKG_CONFIG_DIR} "")
+set(ENV{PKG_CONFIG_LIBDIR} "${QUELOR_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${QUELOR_ARM64_SYSROOT}/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "${QUELOR_ARM64_SYSROOT}")
+
+# The libraries' own dependencies (libpng's zlib, ...) are looked up in the
+# sysroot when linking.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${QUELOR_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu -Wl,-rpath-link,${QUELOR_ARM64_SYSROOT}/lib/aarch64-linux-gnu")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+
+find_program(QUELOR_QEMU_AARCH64 qemu-aarch64)
+if(QUELOR_QEMU_AARCH64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${QUELOR_QEMU_AARCH64};-L;/usr/aarch64-linux-gnu")
+endif()
