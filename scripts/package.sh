@@ -7,6 +7,12 @@
 # Run it after a build (scripts/build.sh, or cmake in QUELOR_BUILD_DIR); it only
 # brings the plug-in and the tool up to date there.
 #
+#   scripts/package.sh --arch arm64
+# packs the 64-bit ARM cross build instead (scripts/test-arm64-plugin.sh makes
+# it in build-arm64-plugin/, or QUELOR_ARM64_PLUGIN_BUILD_DIR): the package's
+# dependencies are worked out against Debian's arm64 libraries, read from the
+# private sysroot's packages and the cross tool chain's run-time packages.
+#
 # The same build gives byte-identical files on every run: every time stamp is
 # SOURCE_DATE_EPOCH (by default the last commit's time), members are sorted,
 # owned by root, and their modes are set here rather than taken from the umask.
@@ -20,12 +26,31 @@ fail() {
     exit 1
 }
 
+architecture=$(dpkg --print-architecture)
+[[ "$architecture" == amd64 ]] || fail "packages are made on amd64 (x86_64) machines, not $architecture"
+case "${1:-}" in
+    "") ;;
+    --arch)
+        [[ "${2:-}" == arm64 || "${2:-}" == amd64 ]] || fail "--arch takes amd64 or arm64"
+        architecture=$2
+        ;;
+    *) fail "unknown option ${1}; the only one is --arch arm64" ;;
+esac
+
 build="${QUELOR_BUILD_DIR:-$quelor_root/build}"
+if [[ "$architecture" == arm64 ]]; then
+    build="${QUELOR_ARM64_PLUGIN_BUILD_DIR:-$build-arm64-plugin}"
+    machine=aarch64
+    strip_tool=aarch64-linux-gnu-strip
+else
+    machine=x86_64
+    strip_tool=strip
+fi
 dist="${QUELOR_DIST_DIR:-$quelor_root/dist}"
 packaging="$quelor_root/packaging"
 
 [[ -f "$build/CMakeCache.txt" ]] || fail "no build in $build: run scripts/build.sh first (or set QUELOR_BUILD_DIR)"
-for tool in dpkg-deb dpkg-shlibdeps dpkg-gencontrol help2man strip; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg-gencontrol help2man "$strip_tool"; do
     command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup.sh"
 done
 
@@ -36,9 +61,6 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 changelog_version=$(sed -n '1s/^quelor (\([^)]*\)).*/\1/p' "$packaging/changelog")
 [[ "$changelog_version" == "$version" ]] \
     || fail "the build is version $version but packaging/changelog's newest entry is $changelog_version: add the release's entry"
-architecture=$(dpkg --print-architecture)
-[[ "$architecture" == amd64 ]] || fail "only amd64 (x86_64) is packaged, not $architecture"
-
 # env.sh takes the commit's time; outside a git checkout it must be given.
 [[ -n "${SOURCE_DATE_EPOCH:-}" ]] || fail "not a git checkout: set SOURCE_DATE_EPOCH to the release's time"
 
@@ -59,17 +81,29 @@ files="$work/files"
 mkdir -p "$files"
 cp -R "$bundle" "$files/QUELOR.vst3"
 cp -R "$lv2_bundle" "$files/QUELOR.lv2"
-for module in "$files/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so" "$files/QUELOR.lv2/libQUELOR.so"; do
-    strip --remove-section=.comment --remove-section=.note --strip-unneeded "$module"
+module_in_bundle="Contents/$machine-linux/QUELOR.so"
+for module in "$files/QUELOR.vst3/$module_in_bundle" "$files/QUELOR.lv2/libQUELOR.so"; do
+    "$strip_tool" --remove-section=.comment --remove-section=.note --strip-unneeded "$module"
 done
 cp "$render" "$files/quelor-render"
-strip --remove-section=.comment --remove-section=.note "$files/quelor-render"
+"$strip_tool" --remove-section=.comment --remove-section=.note "$files/quelor-render"
 
-# The manual page is written from the tool's own --help, so it lists every option.
+# The manual page is written from the tool's own --help, so it lists every
+# option; the arm64 tool answers under qemu-aarch64, through a stand-in of
+# the same name.
+help_program="$files/quelor-render"
+if [[ "$architecture" == arm64 ]]; then
+    sysroot=$("$here/arm64-sysroot.sh")
+    mkdir -p "$work/qemu"
+    help_program="$work/qemu/quelor-render"
+    printf '#!/bin/sh\nexec qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=%s "%s" "$@"\n' \
+        "$sysroot/usr/lib/aarch64-linux-gnu:$sysroot/lib/aarch64-linux-gnu" "$files/quelor-render" > "$help_program"
+    chmod 0755 "$help_program"
+fi
 help2man --no-info --section=1 --version-string="$version" --source="KORVANDE" \
     --name="render audio files through the QUELOR plug-in and picture its editor" \
     --include="$packaging/quelor-render.h2m" --output="$files/quelor-render.1" \
-    "$files/quelor-render" || fail "help2man could not run quelor-render --help"
+    "$help_program" || fail "help2man could not run quelor-render --help"
 
 # Modes and times are set, never inherited.
 normalise() {
@@ -100,22 +134,37 @@ cp "$packaging/copyright" "$root/usr/share/doc/quelor/copyright"
 compress "$packaging/changelog" "$root/usr/share/doc/quelor/changelog.gz"
 compress "$quelor_root/README.md" "$root/usr/share/doc/quelor/README.md.gz"
 
-(
-    cd "$source_tree"
-    # Depends is what the binaries' NEEDED entries call for, as installed here.
-    dpkg-shlibdeps -Tdebian/quelor.substvars \
-        debian/quelor/usr/lib/vst3/QUELOR.vst3/Contents/x86_64-linux/QUELOR.so debian/quelor/usr/lib/lv2/QUELOR.lv2/libQUELOR.so \
-        debian/quelor/usr/bin/quelor-render
-    (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
-    dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
-)
+binaries=(debian/quelor/usr/lib/vst3/QUELOR.vst3/"$module_in_bundle" debian/quelor/usr/lib/lv2/QUELOR.lv2/libQUELOR.so debian/quelor/usr/bin/quelor-render)
+if [[ "$architecture" == arm64 ]]; then
+    # Depends is what the binaries' NEEDED entries call for, as Debian's arm64
+    # packages provide it: their files and dependency information in a private
+    # package database, the libraries found in the sysroot and the cross tool
+    # chain's run-time folder (as Debian's arm64 C and C++ libraries).
+    admindir=$("$here/arm64-dpkg-database.sh" "$work/dpkg")
+    (
+        cd "$source_tree"
+        CC=aarch64-linux-gnu-gcc dpkg-architecture -a arm64 -c dpkg-shlibdeps --admindir="$admindir" -Tdebian/quelor.substvars \
+            -l"$sysroot/usr/lib/aarch64-linux-gnu" -l"$sysroot/lib/aarch64-linux-gnu" -l/usr/aarch64-linux-gnu/lib "${binaries[@]}" 2> "$work/shlibdeps.log" \
+            || { cat "$work/shlibdeps.log" >&2; exit 1; }
+        (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
+        CC=aarch64-linux-gnu-gcc dpkg-architecture -a arm64 -c dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
+    ) || fail "dpkg-shlibdeps or dpkg-gencontrol failed for arm64"
+else
+    (
+        cd "$source_tree"
+        # Depends is what the binaries' NEEDED entries call for, as installed here.
+        dpkg-shlibdeps -Tdebian/quelor.substvars "${binaries[@]}"
+        (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
+        dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
+    )
+fi
 normalise "$root" "$root/usr/bin/quelor-render"
 deb="$dist/quelor_${version}_${architecture}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" > /dev/null
 
 # --- The portable archive -----------------------------------------------------
 
-name="quelor-$version-linux-x86_64"
+name="quelor-$version-linux-$machine"
 folder="$work/archive/$name"
 mkdir -p "$folder"
 cp -R "$files/QUELOR.vst3" "$files/QUELOR.lv2" "$files/quelor-render" "$files/quelor-render.1" "$folder/"

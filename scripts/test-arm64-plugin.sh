@@ -7,7 +7,9 @@
 # compares each output with this machine's render of the same file, bit for
 # bit. Renders at 96 kHz with Expanse on take FFTW's transforms, which could
 # round differently on another processor; they are compared too and have
-# matched so far.
+# matched so far. Then packs the arm64 build (scripts/package.sh --arch
+# arm64) and checks the package's architecture, dependencies, modules and
+# lintian.
 #
 #   scripts/test-arm64-plugin.sh [NATIVE_BUILD_DIR]
 #
@@ -87,5 +89,26 @@ for input in short short96; do
         fi
     done
 done
+
+log "arm64 package and archive ($(elapsed))"
+# Packed from this build, with the dependencies worked out against Debian's
+# arm64 libraries: the package must name them as the amd64 one does, carry
+# the arm64 modules, and pass lintian.
+QUELOR_ARM64_PLUGIN_BUILD_DIR="$build" QUELOR_DIST_DIR="$work/dist" "$here/package.sh" --arch arm64 > /dev/null 2>&1 \
+    || { log "error: scripts/package.sh --arch arm64 failed"; exit 1; }
+deb="$work/dist/quelor_$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")_arm64.deb"
+[[ "$(dpkg-deb --field "$deb" Architecture)" == arm64 ]] || { echo "  the package is not arm64"; status=1; }
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libc6 libstdc++6 libgcc-s1 libx11-6 libpng16-16 libfreetype6 libfontconfig1 libjpeg62-turbo libflac12 zlib1g; do
+    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] || { echo "  Depends lacks $library: $depends"; status=1; }
+done
+dpkg-deb --contents "$deb" > "$work/contents"
+grep -q ' \./usr/lib/vst3/QUELOR.vst3/Contents/aarch64-linux/QUELOR.so$' "$work/contents" || { echo "  the package has no arm64 VST3 module"; status=1; }
+grep -q ' \./usr/lib/lv2/QUELOR.lv2/libQUELOR.so$' "$work/contents" || { echo "  the package has no LV2 module"; status=1; }
+if lintian "$deb" 2> /dev/null | grep '^E: '; then
+    echo "  lintian reports errors on the arm64 package"
+    status=1
+fi
+((status == 0)) && echo "  $(basename "$deb") and its archive: Depends $depends; lintian clean"
 log "done ($(elapsed))"
 exit "$status"
