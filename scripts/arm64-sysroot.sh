@@ -2,11 +2,9 @@
 # Makes a private folder of Debian's arm64 libraries and headers for cross
 # builds (cmake/toolchains/aarch64-linux-gnu.cmake reads it), without touching
 # this machine's package state: installing arm64 packages through multiarch
-# could force an upgrade of the machine's own C library. The packages are
-# downloaded with apt through a private configuration (its own sources list,
-# lists, cache and an empty package status, for the arm64 architecture of
-# this machine's Debian release, from the archive its apt already uses) and
-# unpacked with dpkg-deb -x.
+# could force an upgrade of the machine's own C library. The packages of this
+# machine's Debian release are downloaded with apt through a private
+# configuration (private-apt.sh) and unpacked with dpkg-deb -x.
 #
 #   scripts/arm64-sysroot.sh [--list FILE]... [PACKAGE]...
 #   scripts/arm64-sysroot.sh --download-only PACKAGE...
@@ -15,10 +13,11 @@
 # package a line, '#' starts a comment). Prints the sysroot's path on stdout.
 # Idempotent and cached in the project's cache folder: downloaded packages are
 # kept, a package already unpacked is not unpacked again, and a run that needs
-# nothing new does not call apt at all. --download-only fetches the packages
-# into the download cache without unpacking them and prints that folder (for
-# packages whose files the sysroot must not hold, like the C library, whose
-# dependency information the arm64 packaging reads).
+# nothing new does not call apt at all. apt runs as private-apt.sh sets it up.
+# --download-only fetches the packages into the download cache without
+# unpacking them and prints that folder (for packages whose files the sysroot
+# must not hold, like the C library, whose dependency information the arm64
+# packaging reads).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly cache_root="${QUELOR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quelor}"
@@ -42,7 +41,7 @@ while (($# > 0)); do
     case "$1" in
         --list) [[ $# -ge 2 ]] || fail "--list needs a file"; read_list "$2"; shift 2 ;;
         --download-only) download_only=1; shift ;;
-        -h | --help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) fail "unknown option '$1'" ;;
         *) packages+=("$1"); shift ;;
     esac
@@ -81,29 +80,9 @@ if ((${#missing[@]} == 0)); then
     exit 0
 fi
 
-# The archive this machine's apt uses for its own release, as apt itself
-# reports it, checked with Debian's archive keyring.
-. /etc/os-release
-archive_uri=$(apt-get indextargets --format '$(REPO_URI)' "Release: ${VERSION_CODENAME:-}" 'Component: main' 'Created-By: Packages' 2> /dev/null | head -n 1)
-[[ -n "$archive_uri" ]] || fail "no Debian archive for '${VERSION_CODENAME:-unknown}' main found in this machine's apt sources"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-[[ -f "$keyring" ]] || fail "archive keyring '$keyring' not found"
-
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/debs"
-echo "deb [arch=arm64 signed-by=$keyring] $archive_uri $VERSION_CODENAME main" > "$apt_dir/sources.list"
-: > "$apt_dir/status"
-apt_options=(
-    -o "APT::Architecture=arm64"
-    -o "APT::Architectures=arm64"
-    -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-    -o "Dir::Etc::sourceparts=-"
-    -o "Dir::State::Lists=$apt_dir/lists"
-    -o "Dir::State::status=$apt_dir/status"
-    -o "Dir::Cache=$apt_dir/cache"
-)
-# apt drops to its own user for downloads; that user cannot write into a private cache.
-[[ $(id -u) -eq 0 ]] && apt_options+=(-o "APT::Sandbox::User=root")
-
+source "$here/private-apt.sh"
+private_apt "$apt_dir" arm64 deb || fail "no private apt configuration"
+mkdir -p "$apt_dir/debs"
 cd "$apt_dir/debs"
 need_download=()
 for package in "${missing[@]}"; do
@@ -111,14 +90,7 @@ for package in "${missing[@]}"; do
 done
 if ((${#need_download[@]} > 0)); then
     log "downloading ${need_download[*]} for arm64"
-    # Lists from an earlier run may name versions the archive has replaced
-    # since: a failed download reads them again once.
-    update() { apt-get "${apt_options[@]}" -qq update >&2 || fail "apt-get update of the private arm64 list failed"; }
-    [[ -n "$(ls -A "$apt_dir/lists" | grep -v '^partial$\|^lock$' || true)" ]] || update
-    if ! apt-get "${apt_options[@]}" -qq download "${need_download[@]}" >&2; then
-        update
-        apt-get "${apt_options[@]}" -qq download "${need_download[@]}" >&2 || fail "could not download ${need_download[*]}"
-    fi
+    private_apt_get download "${need_download[@]}" || fail "could not download ${need_download[*]}"
 fi
 
 if ((download_only)); then

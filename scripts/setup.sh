@@ -35,6 +35,9 @@ packages=(
     # the LV2 bundle's checks: lilv's lv2info and the project's test host,
     # the LV2 specifications' Turtle and sord_validate
     lilv-utils liblilv-dev lv2-dev sordi
+    # the engine built for Windows with the MinGW cross compiler, run under wine
+    # (scripts/test-windows-engine.sh)
+    g++-mingw-w64-x86-64-posix wine64
     # a virtual display for editor tests and screenshots
     xvfb xauth
     # the Debian package and the archive (scripts/package.sh): the manual page

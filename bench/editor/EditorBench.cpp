@@ -67,16 +67,6 @@ void emptyCache()
     juce::ImageCache::releaseUnusedImages();
 }
 
-// Whether nothing in this process has made an editor picture yet.
-bool freshProcess (benchmark::State& state)
-{
-    if (editorPictures::picturesMade() == 0)
-        return true;
-
-    state.SkipWithError ("run this benchmark alone, in a process of its own");
-    return false;
-}
-
 // A host opening the window, built and painted; closing it is timed apart, in
 // editorClosed. 0: a cold opening, the first in the process or one after the
 // pictures timed out: the editor decodes and derives everything it shows
@@ -108,13 +98,9 @@ void editorOpened (benchmark::State& state)
 }
 
 // The very first opening in a process, page faults of fresh memory and the
-// first use of fonts included: run it alone
-// (--benchmark_filter=editorOpenedFirst), once per process.
+// first use of fonts included. It needs the process to itself: see main.
 void editorOpenedFirst (benchmark::State& state)
 {
-    if (! freshProcess (state))
-        return;
-
     Quelor processor;
 
     for (auto _ : state)
@@ -340,12 +326,9 @@ double residentMegabytes()
 // (oneOpen), turned to the About page (oneAbout), closed (closed), after the
 // cache's timeout (timedOut, and timedOutTrimmed once the allocator has handed
 // back the memory it keeps for later), and all eight instances' editors open
-// at once (eightOpen). Run it alone, in a process of its own.
+// at once (eightOpen). It needs the process to itself: see main.
 void residentMemory (benchmark::State& state)
 {
-    if (! freshProcess (state))
-        return;
-
     std::array<std::unique_ptr<Quelor>, 8> processors;
 
     for (auto& processor : processors)
@@ -393,10 +376,21 @@ void residentMemory (benchmark::State& state)
         state.counters["eightOpen"] = residentMegabytes() - base;
     }
 }
+
+// Benchmarks that measure what the process's first editor costs: each exists
+// only when the filter names it alone (--benchmark_filter=editorOpenedFirst),
+// so that nothing else runs before it in the process.
+bool filterNamesAlone (int argc, char** argv, const std::string& name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] == "--benchmark_filter=" + name)
+            return true;
+
+    return false;
+}
 }
 
 BENCHMARK (editorOpened)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK (editorOpenedFirst)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 BENCHMARK (editorClosed)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (aboutPageTurned)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (dialBuilt)->Unit (benchmark::kMillisecond)->UseRealTime();
@@ -410,12 +404,18 @@ BENCHMARK (dialFrameRebuildPlain)->Unit (benchmark::kMicrosecond)->UseRealTime()
 BENCHMARK (dialPaintWhileDragging)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (controlPageRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime()->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (controlPageRepaintWhileDragging)->Unit (benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK (residentMemory)->Iterations (1);
 
 // The framework's message manager must exist for editors and parameter trees.
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
+
+    if (filterNamesAlone (argc, argv, "editorOpenedFirst"))
+        benchmark::RegisterBenchmark ("editorOpenedFirst", editorOpenedFirst)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+    if (filterNamesAlone (argc, argv, "residentMemory"))
+        benchmark::RegisterBenchmark ("residentMemory", residentMemory)->Iterations (1);
+
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -14,28 +14,10 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
-if(NOT QUELOR_ARM64_SYSROOT AND DEFINED ENV{QUELOR_ARM64_SYSROOT})
-    set(QUELOR_ARM64_SYSROOT "$ENV{QUELOR_ARM64_SYSROOT}")
-endif()
-if(NOT QUELOR_ARM64_SYSROOT)
-    message(FATAL_ERROR "Set QUELOR_ARM64_SYSROOT to the folder scripts/arm64-sysroot.sh prints")
-endif()
-set(QUELOR_ARM64_SYSROOT "${QUELOR_ARM64_SYSROOT}" CACHE PATH "Private sysroot of Debian's arm64 libraries")
-# The compiler checks CMake makes read the toolchain again in a fresh project.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUELOR_ARM64_SYSROOT)
-
-# Libraries, headers and packages from the sysroot and the cross C library,
-# never from this machine's own folders; programs from this machine.
-set(CMAKE_FIND_ROOT_PATH "${QUELOR_ARM64_SYSROOT}" /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# pkg-config reads the sysroot's .pc files and prefixes their paths with it.
-set(ENV{PKG_CONFIG_DIR} "")
-set(ENV{PKG_CONFIG_LIBDIR} "${QUELOR_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${QUELOR_ARM64_SYSROOT}/usr/share/pkgconfig")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "${QUELOR_ARM64_SYSROOT}")
+include("${CMAKE_CURRENT_LIST_DIR}/CrossFolders.cmake")
+quelor_cross_folder(QUELOR_ARM64_SYSROOT "the private sysroot of Debian's arm64 libraries that scripts/arm64-sysroot.sh prints")
+quelor_cross_roots("${QUELOR_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${QUELOR_ARM64_SYSROOT}/usr/share/pkgconfig"
+    "${QUELOR_ARM64_SYSROOT}" "${QUELOR_ARM64_SYSROOT}" /usr/aarch64-linux-gnu)
 
 # Debian puts the architecture's own headers (libjpeg's jconfig.h, ...) in a
 # multiarch folder that the cross compiler does not search by itself.

@@ -7,7 +7,6 @@
 
 #include <BinaryData.h>
 
-#include <atomic>
 #include <future>
 #include <initializer_list>
 
@@ -15,16 +14,6 @@ namespace editorPictures
 {
 namespace
 {
-    std::atomic<int> madeSoFar { 0 };
-
-    // Every picture made passes through here (helper threads included).
-    template <typename Made>
-    Made counted (int pictures, Made made)
-    {
-        madeSoFar += pictures;
-        return made;
-    }
-
     juce::Image cached (Picture picture)
     {
         return juce::ImageCache::getFromHashCode (cacheKey (picture));
@@ -54,14 +43,14 @@ namespace
 
     juce::Image decodePanel()
     {
-        return counted (1, pictureDecoder::decode (BinaryData::face_png, (size_t) BinaryData::face_pngSize));
+        return pictureDecoder::decode (BinaryData::face_png, (size_t) BinaryData::face_pngSize);
     }
 
     // A knob picture's 800 x 800 square around the knob's centre (627, 637),
     // scaled to the dial's frame size. Only that square is decoded.
     juce::Image loadKnobImage (const void* data, int size)
     {
-        return counted (1, pictureDecoder::decodeArea (data, (size_t) size, { 227, 237, 800, 800 }).rescaled (KnobPixels::knobSize, KnobPixels::knobSize, juce::Graphics::highResamplingQuality));
+        return pictureDecoder::decodeArea (data, (size_t) size, { 227, 237, 800, 800 }).rescaled (KnobPixels::knobSize, KnobPixels::knobSize, juce::Graphics::highResamplingQuality);
     }
 
     // Both pictures (the lit one on a helper thread), then their shades.
@@ -70,7 +59,7 @@ namespace
         auto amber = std::async (std::launch::async, []
                                  { return loadKnobImage (BinaryData::amber_png, BinaryData::amber_pngSize); });
         const auto neutral = loadKnobImage (BinaryData::neutral_png, BinaryData::neutral_pngSize);
-        return { counted (2, KnobPixels::prepare (neutral, amber.get())) };
+        return { KnobPixels::prepare (neutral, amber.get()) };
     }
 
     constexpr std::initializer_list<Picture> knobPictures { Picture::knobTint, Picture::knobLit };
@@ -111,14 +100,14 @@ ControlPage controlPage()
         page.layers = { cached (Picture::faceDim), cached (Picture::faceAmber), cached (Picture::faceBlue) };
     else
     {
-        const auto made = counted (3, panelPixels::deriveLayers (page.face));
+        const auto made = panelPixels::deriveLayers (page.face);
         page.layers = { share (Picture::faceDim, made.faceDim), share (Picture::faceAmber, made.faceAmber), share (Picture::faceBlue, made.faceBlue) };
     }
 
     page.expanseGlow = cached (Picture::expanseGlow);
 
     if (page.expanseGlow.isNull())
-        page.expanseGlow = share (Picture::expanseGlow, counted (1, panelPixels::makeExpanseGlow (page.face)));
+        page.expanseGlow = share (Picture::expanseGlow, panelPixels::makeExpanseGlow (page.face));
 
     if (allCached ({ Picture::windowDim, Picture::windowBlue, Picture::windowAmber, Picture::windowGlow }))
         page.window = { cached (Picture::windowDim), cached (Picture::windowBlue), cached (Picture::windowAmber), cached (Picture::windowGlow) };
@@ -126,7 +115,7 @@ ControlPage controlPage()
     {
         const auto window = juce::Rectangle<int> (panelGeometry::windowWidth, panelGeometry::windowHeight);
         const auto glowArea = toJuce (panelGeometry::panelToWindow (panelGeometry::glow));
-        const auto made = counted (4, WindowLayers::sample (page.layers.faceDim, page.layers.faceBlue, page.layers.faceAmber, page.expanseGlow, window, glowArea));
+        const auto made = WindowLayers::sample (page.layers.faceDim, page.layers.faceBlue, page.layers.faceAmber, page.expanseGlow, window, glowArea);
         page.window = { share (Picture::windowDim, made.windowDim), share (Picture::windowBlue, made.windowBlue), share (Picture::windowAmber, made.windowAmber), share (Picture::windowGlow, made.windowGlow) };
     }
 
@@ -153,7 +142,7 @@ juce::Image backPlate()
     if (auto halo = cached (Picture::halo); halo.isValid())
         return halo;
 
-    return share (Picture::halo, counted (1, pictureDecoder::decode (BinaryData::halo_png, (size_t) BinaryData::halo_pngSize)));
+    return share (Picture::halo, pictureDecoder::decode (BinaryData::halo_png, (size_t) BinaryData::halo_pngSize));
 }
 
 juce::Image logo()
@@ -163,11 +152,6 @@ juce::Image logo()
     if (auto image = cached (Picture::logo); image.isValid())
         return image;
 
-    return share (Picture::logo, counted (1, panelPixels::makeLogo (panel())));
-}
-
-int picturesMade() noexcept
-{
-    return madeSoFar.load();
+    return share (Picture::logo, panelPixels::makeLogo (panel()));
 }
 }

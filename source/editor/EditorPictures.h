@@ -72,9 +72,4 @@ Knobs knobs();
 // The About page's back plate, and the product-name lettering cut from the panel.
 juce::Image backPlate();
 juce::Image logo();
-
-// How many pictures this process has decoded or derived so far, each counted
-// once, wherever they went: what tests read to see that an opening made
-// nothing that the cache held.
-int picturesMade() noexcept;
 }

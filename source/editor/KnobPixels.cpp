@@ -1,20 +1,14 @@
 #include "KnobPixels.h"
 
+#include "KnobSector.h"
 #include "PixelMath.h"
 #include "TwoHalves.h"
 
 #include <array>
+#include <cmath>
 #if defined(__SSE2__)
     #include <emmintrin.h>
 #endif
-#include <cmath>
-
-namespace
-{
-constexpr float pi = 3.1415927f;
-constexpr float turn = 6.2831855f;
-constexpr float softEdge = 0.5235988f; // 30 degrees: the sector's fading rim
-}
 
 namespace
 {
@@ -28,7 +22,7 @@ const std::vector<float>& turnsFromBottom()
 
         for (int y = 0; y < KnobPixels::knobSize; ++y)
             for (int x = 0; x < KnobPixels::knobSize; ++x)
-                turns[(size_t) y * (size_t) KnobPixels::knobSize + (size_t) x] = std::atan2 ((float) x - 149.5f, 149.5f - (float) y) + pi;
+                turns[(size_t) y * (size_t) KnobPixels::knobSize + (size_t) x] = std::atan2 ((float) x - 149.5f, 149.5f - (float) y) + knobSector::pi;
 
         return turns;
     }();
@@ -112,7 +106,7 @@ float KnobPixels::wrapToHalfTurn (float angle) noexcept
     // Within (-1.5, 1.5) turns the nearest multiple is -1, 0 or 1 turn, and the
     // difference is exact (Sterbenz), as remainderf's is. A tie at exactly half
     // a turn keeps the angle, as remainderf's round-half-to-even does.
-    constexpr float halfTurn = turn * 0.5f;
+    constexpr float turn = knobSector::turn, halfTurn = turn * 0.5f;
 
     if (! (std::abs (angle) < 1.5f * turn))
         return std::remainder (angle, turn);
@@ -163,77 +157,76 @@ juce::PixelARGB blendAndStore (juce::PixelARGB first, juce::PixelARGB second, ju
 }
 }
 
+namespace
+{
+#if defined(__SSE2__)
+// Four floats with the operations a weight needs, each lane IEEE single
+// precision as the scalar formula.
+struct Lanes
+{
+    explicit Lanes (__m128 v) noexcept
+        : values (v) {}
+    explicit Lanes (float x) noexcept
+        : values (_mm_set1_ps (x)) {}
+
+    friend Lanes operator+ (Lanes a, Lanes b) noexcept { return Lanes (_mm_add_ps (a.values, b.values)); }
+    friend Lanes operator- (Lanes a, Lanes b) noexcept { return Lanes (_mm_sub_ps (a.values, b.values)); }
+    friend Lanes operator* (Lanes a, Lanes b) noexcept { return Lanes (_mm_mul_ps (a.values, b.values)); }
+    friend Lanes operator/ (Lanes a, Lanes b) noexcept { return Lanes (_mm_div_ps (a.values, b.values)); }
+    friend Lanes magnitude (Lanes a) noexcept { return Lanes (_mm_and_ps (a.values, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)))); }
+    friend Lanes clampToUnit (Lanes a) noexcept { return Lanes (_mm_min_ps (_mm_max_ps (a.values, _mm_setzero_ps()), _mm_set1_ps (1.0f))); }
+
+    // A turn in the lanes above half a turn, 0 in the others.
+    friend Lanes turnAbove (Lanes a) noexcept { return Lanes (_mm_and_ps (_mm_cmpgt_ps (a.values, _mm_set1_ps (0.5f * knobSector::turn)), _mm_set1_ps (knobSector::turn))); }
+
+    __m128 values;
+};
+#endif
+
+float turnAbove (float a) noexcept
+{
+    return a > 0.5f * knobSector::turn ? knobSector::turn : 0.0f;
+}
+
+// An angle from -pi to 2 pi brought within half a turn of 0.
+template <typename Number>
+Number wrappedOnce (Number angle) noexcept
+{
+    return angle - turnAbove (angle);
+}
+}
+
 juce::Image KnobPixels::render (float v) const
 {
     juce::Image frame (juce::Image::ARGB, knobSize, knobSize, true);
     const juce::Image::BitmapData target (frame, juce::Image::BitmapData::writeOnly);
 
-    const auto centre = v * pi;
-    const auto ramp = juce::jmin (v * 12.0f, 1.0f);
+    const knobSector::Sector sector (v);
 
-    // First the lit weight of every pixel, in one pass the compiler can run
-    // four pixels at a time: only float arithmetic and selects.
+    // First the lit weight of every pixel, four at a time where the processor
+    // has vectors: only float arithmetic and selects.
     const auto& turnFromBottom = turnsFromBottom();
     std::vector<float> weights (turnFromBottom.size());
     const auto* turns = turnFromBottom.data();
     auto* w = weights.data();
 
-    const auto weightOf = [&] (float delta)
-    {
-        const auto m = juce::jlimit (0.0f, 1.0f, (centre - std::abs (wrapToHalfTurn (delta))) / softEdge + v);
-        const auto t = ramp * m;
-        return (3.0f - 2.0f * t) * t * t;
-    };
-
-    const auto weigh = [&] (auto wrap)
-    {
-        for (size_t i = 0; i < weights.size(); ++i)
-        {
-            const auto delta = wrap (turns[i] - centre);
-            const auto m = juce::jlimit (0.0f, 1.0f, (centre - std::abs (delta)) / softEdge + v);
-            const auto t = ramp * m;
-            w[i] = (3.0f - 2.0f * t) * t * t;
-        }
-    };
-
     if (v >= 0.0f && v <= 1.0f)
     {
         // Directions run from 0 to 2 pi and the centre from 0 to pi, so every
-        // difference lies within half a turn of [-pi, pi]: one step wraps it.
-#if defined(__SSE2__)
-        // Four pixels at a time, with the very operations of the scalar
-        // formula (IEEE single precision, selects instead of branches).
-        const auto halfTurn = _mm_set1_ps (turn * 0.5f), minusHalfTurn = _mm_set1_ps (-turn * 0.5f);
-        const auto fullTurn = _mm_set1_ps (turn), centres = _mm_set1_ps (centre), edge = _mm_set1_ps (softEdge);
-        const auto values = _mm_set1_ps (v), ramps = _mm_set1_ps (ramp), zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
-        const auto two = _mm_set1_ps (2.0f), three = _mm_set1_ps (3.0f);
-        const auto signBit = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        // difference lies from -pi to 2 pi: taking a turn off those above pi
+        // wraps it exactly as remainderf would.
         size_t i = 0;
-
+#if defined(__SSE2__)
         for (; i + 4 <= weights.size(); i += 4)
-        {
-            auto delta = _mm_sub_ps (_mm_loadu_ps (turns + i), centres);
-            delta = _mm_sub_ps (delta, _mm_and_ps (_mm_cmpgt_ps (delta, halfTurn), fullTurn));
-            delta = _mm_add_ps (delta, _mm_and_ps (_mm_cmplt_ps (delta, minusHalfTurn), fullTurn));
-            const auto distance = _mm_and_ps (delta, signBit);
-            const auto m = _mm_min_ps (_mm_max_ps (_mm_add_ps (_mm_div_ps (_mm_sub_ps (centres, distance), edge), values), zero), one);
-            const auto t = _mm_mul_ps (ramps, m);
-            _mm_storeu_ps (w + i, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (three, _mm_mul_ps (two, t)), t), t));
-        }
-
-        for (; i < weights.size(); ++i)
-            w[i] = weightOf (turns[i] - centre);
-#else
-        weigh ([] (float delta)
-               {
-                   delta = delta > turn * 0.5f ? delta - turn : delta;
-                   return delta < -turn * 0.5f ? delta + turn : delta; });
+            _mm_storeu_ps (w + i, sector.weightAt (wrappedOnce (Lanes (_mm_loadu_ps (turns + i)) - Lanes (sector.centre))).values);
 #endif
+        for (; i < weights.size(); ++i)
+            w[i] = sector.weightAt (wrappedOnce (turns[i] - sector.centre));
     }
     else
     {
-        weigh ([] (float delta)
-               { return wrapToHalfTurn (delta); });
+        for (size_t i = 0; i < weights.size(); ++i)
+            w[i] = sector.weightAt (wrapToHalfTurn (turns[i] - sector.centre));
     }
 
     // Then the colours. interpolatedWith hands back either colour unchanged at

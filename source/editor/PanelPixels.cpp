@@ -1,6 +1,5 @@
 #include "PanelPixels.h"
 
-#include "HugePages.h"
 #include "PanelGeometry.h"
 #include "PixelMath.h"
 #include "TwoHalves.h"
@@ -278,11 +277,11 @@ Layers deriveLayers (const juce::Image& face)
 {
     const int width = face.getWidth(), height = face.getHeight();
 
-    // faceDim and faceBlue get every pixel from the split, so they start blank
-    // instead of as copies of the panel.
-    Layers layers { hugePages::image (face.getFormat(), width, height, false),
-                    hugePages::image (juce::Image::ARGB, width, height, true),
-                    hugePages::image (face.getFormat(), width, height, false) };
+    // faceDim and faceBlue get every pixel from the split, so they are neither
+    // cleared nor copied from the panel first.
+    Layers layers { juce::Image (face.getFormat(), width, height, false),
+                    juce::Image (juce::Image::ARGB, width, height, true),
+                    juce::Image (face.getFormat(), width, height, false) };
 
     // faceDim holds only the warped rows until the split: the panel as drawn
     // first, then the warp over part of it.

@@ -1,7 +1,5 @@
 #include "PictureDecoder.h"
 
-#include "HugePages.h"
-
 #include <libdeflate.h>
 
 #include <cstring>
@@ -378,8 +376,8 @@ juce::Image decodeDirectly (const void* data, size_t size, std::optional<juce::R
 
     const int bpp = layout->hasAlpha ? 4 : 3;
     const auto rawSize = (size_t) layout->height * ((size_t) layout->width * (size_t) bpp + 1);
-    // The inflated rows: several megabytes, written once and read once.
-    const hugePages::Memory raw (rawSize + rowPadding);
+    // The inflated rows, zeroed so that the padding reads as zeros.
+    const juce::HeapBlock<uint8> raw (rawSize + rowPadding, true);
 
     {
         const std::unique_ptr<libdeflate_decompressor, void (*) (libdeflate_decompressor*)> inflater (libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
@@ -393,7 +391,7 @@ juce::Image decodeDirectly (const void* data, size_t size, std::optional<juce::R
     }
 
     // The framework's loader clears only the ARGB image; every pixel is written here anyway.
-    auto image = hugePages::image (layout->hasAlpha ? juce::Image::ARGB : juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    juce::Image image (layout->hasAlpha ? juce::Image::ARGB : juce::Image::RGB, area.getWidth(), area.getHeight(), false);
 
     {
         const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);

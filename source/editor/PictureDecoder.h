@@ -8,9 +8,10 @@
 // gives for the same bytes: the same format, size, stored (premultiplied) pixels
 // and "originalImageHadAlpha" property. The editor's pictures are 8-bit RGB and
 // RGBA, non-interlaced; those are inflated in one call with libdeflate and
-// unfiltered straight into the image, several times faster than the framework's
-// row-by-row libpng path. Any other kind of PNG, and anything damaged or
-// unusual, is handed to loadFrom itself.
+// unfiltered straight into the image, which opens the editor much sooner than
+// the framework's row-by-row libpng path (docs/performance.md has the
+// figures). Any other kind of PNG, and anything damaged or unusual, is handed
+// to loadFrom itself.
 namespace pictureDecoder
 {
 juce::Image decode (const void* data, size_t size);

@@ -3,20 +3,34 @@
 #include <future>
 #include <utility>
 
-namespace
+WindowLayers::WindowLayers (juce::Image dim, juce::Image blue, juce::Image amber, juce::Image glow)
+    : windowDim (std::move (dim)), windowBlue (std::move (blue)), windowAmber (std::move (amber)), windowGlow (std::move (glow)), sampledArea (whollyCovered (windowBlue))
 {
-// The names under which windowDim's pixel data keeps the sampled area.
-constexpr const char* sampledX = "sampledX";
-constexpr const char* sampledY = "sampledY";
-constexpr const char* sampledWidth = "sampledWidth";
-constexpr const char* sampledHeight = "sampledHeight";
 }
 
-WindowLayers::WindowLayers (juce::Image dim, juce::Image blue, juce::Image amber, juce::Image glow)
-    : windowDim (std::move (dim)), windowBlue (std::move (blue)), windowAmber (std::move (amber)), windowGlow (std::move (glow))
+juce::Rectangle<int> WindowLayers::whollyCovered (const juce::Image& layer)
 {
-    if (const auto* properties = windowDim.getProperties())
-        sampledArea = { (int) (*properties)[sampledX], (int) (*properties)[sampledY], (int) (*properties)[sampledWidth], (int) (*properties)[sampledHeight] };
+    if (! layer.isValid())
+        return {};
+
+    const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readOnly);
+    const auto opaque = [&pixels] (int x, int y)
+    { return pixels.getPixelColour (x, y).getAlpha() == 0xff; };
+    auto area = layer.getBounds();
+
+    while (! area.isEmpty() && ! opaque (area.getRight() - 1, area.getCentreY()))
+        area.removeFromRight (1);
+
+    while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getBottom() - 1))
+        area.removeFromBottom (1);
+
+    while (! area.isEmpty() && ! opaque (area.getX(), area.getCentreY()))
+        area.removeFromLeft (1);
+
+    while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getY()))
+        area.removeFromTop (1);
+
+    return area;
 }
 
 WindowLayers WindowLayers::sample (const juce::Image& faceDim, const juce::Image& faceBlue, const juce::Image& faceAmber, const juce::Image& expanseGlow, juce::Rectangle<int> bounds, juce::Rectangle<float> glowArea)
@@ -38,37 +52,15 @@ WindowLayers WindowLayers::sample (const juce::Image& faceDim, const juce::Image
     layers.windowGlow = sampleOne (expanseGlow, glowArea);
     std::tie (layers.windowDim, layers.windowBlue) = cool.get();
 
-    // The unlit panel is opaque: where its sample is not, the pixel was only partly covered.
-    {
-        const juce::Image::BitmapData pixels (layers.windowDim, juce::Image::BitmapData::readOnly);
-        const auto opaque = [&pixels] (int x, int y)
-        { return pixels.getPixelColour (x, y).getAlpha() == 0xff; };
-        auto area = bounds.withZeroOrigin();
-
-        while (! area.isEmpty() && ! opaque (area.getRight() - 1, area.getCentreY()))
-            area.removeFromRight (1);
-
-        while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getBottom() - 1))
-            area.removeFromBottom (1);
-
-        while (! area.isEmpty() && ! opaque (area.getX(), area.getCentreY()))
-            area.removeFromLeft (1);
-
-        while (! area.isEmpty() && ! opaque (area.getCentreX(), area.getY()))
-            area.removeFromTop (1);
-
-        layers.sampledArea = area;
-    }
+    // The unlit panel is opaque: where its sample is not, the pixel was only
+    // partly covered. (The blue layer, opaque too and kept with its alpha,
+    // shows the same cover, which is how the area is found again from the
+    // shared images.)
+    layers.sampledArea = whollyCovered (layers.windowDim);
 
     // Inside that area the unlit layer is opaque and is drawn at full opacity,
     // first: kept without alpha, it is copied onto the window instead of
     // blended (the same pixels, a quarter less blending per repaint).
     layers.windowDim = layers.windowDim.convertedToFormat (juce::Image::RGB);
-
-    auto* properties = layers.windowDim.getProperties();
-    properties->set (sampledX, layers.sampledArea.getX());
-    properties->set (sampledY, layers.sampledArea.getY());
-    properties->set (sampledWidth, layers.sampledArea.getWidth());
-    properties->set (sampledHeight, layers.sampledArea.getHeight());
     return layers;
 }

@@ -10,8 +10,9 @@ struct WindowLayers
 {
     WindowLayers() = default;
 
-    // Layers that sample() made, handed on as images alone: the sampled area
-    // is read back from windowDim, whose pixel data carries it.
+    // Layers that sample() made, handed on as images alone (the shared cache
+    // keeps images): the sampled area is found again from the blue layer's
+    // coverage, as sample() found it.
     WindowLayers (juce::Image dim, juce::Image blue, juce::Image amber, juce::Image glow);
 
     // The layers drawn into a window of `bounds`, the glow into `glowArea` of
@@ -25,4 +26,10 @@ struct WindowLayers
     // always drawn from the panel-sized images, because a partial opacity
     // rounds differently on top of a partial cover.
     juce::Rectangle<int> sampledArea;
+
+    // Where `layer`, an opaque panel image drawn stretched over the layer's
+    // bounds, covers whole pixels: the opaque rectangle inside its partly
+    // covered rim. The coverage depends on the geometry alone, so every opaque
+    // panel image sampled alike gives the same area.
+    static juce::Rectangle<int> whollyCovered (const juce::Image& layer);
 };

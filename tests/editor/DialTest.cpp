@@ -1,9 +1,11 @@
 #include "editor/Dial.h"
+#include "editor/KnobSector.h"
 #include "support/Pictures.h"
 #include "support/StraightPixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -101,6 +103,65 @@ TEST (KnobTurn, WrapsAnglesExactlyAsRemainderf)
 
     for (const auto a : angles)
         ASSERT_EQ (KnobPixels::wrapToHalfTurn (a), std::remainder (a, turn)) << "angle " << a;
+}
+
+namespace
+{
+// The sector's weight at `offset` degrees from its centre, for a value v.
+float weightAtDegrees (double v, double offset)
+{
+    return knobSector::Sector ((float) v).weightAt ((float) (offset * 3.14159265358979323846 / 180.0));
+}
+
+double smoothstep (double t)
+{
+    return t * t * (3.0 - 2.0 * t);
+}
+}
+
+TEST (KnobSector, WeightIsZeroBeyondTheRimFullInsideItAndHalfStraightDownAtOneHalf)
+{
+    // The lit part has no weight from v x 210 degrees off its centre, full
+    // weight within v x 180 - (1 - v) x 30 degrees (once v reaches 1/7), and
+    // straight down, v x 180 degrees off the centre, the smoothstep of v.
+    for (const double v : { 1.0 / 7.0, 0.2, 0.25, 0.5, 0.6, 0.77, 0.85 })
+    {
+        const double zeroFrom = v * 210.0, fullUpTo = v * 180.0 - (1.0 - v) * 30.0;
+
+        for (const double side : { -1.0, 1.0 })
+        {
+            if (zeroFrom < 179.0)
+            {
+                EXPECT_EQ (weightAtDegrees (v, side * (zeroFrom + 0.01)), 0.0f) << "v = " << v;
+                EXPECT_GT (weightAtDegrees (v, side * (zeroFrom - 0.5)), 0.0f) << "v = " << v;
+            }
+
+            if (fullUpTo > 0.01)
+            {
+                EXPECT_EQ (weightAtDegrees (v, side * (fullUpTo - 0.01)), 1.0f) << "v = " << v;
+            }
+
+            EXPECT_NEAR (weightAtDegrees (v, 0.0), 1.0f, 1.0e-6f) << "v = " << v;
+            EXPECT_LT (weightAtDegrees (v, side * (fullUpTo + 0.5)), 1.0f) << "v = " << v;
+            EXPECT_NEAR (weightAtDegrees (v, side * v * 180.0), smoothstep (v), 2.0e-6) << "straight down, v = " << v;
+        }
+    }
+
+    EXPECT_NEAR (weightAtDegrees (0.5, 90.0), 0.5f, 1.0e-6f);
+}
+
+TEST (KnobSector, WeightFallsSmoothlyOverThirtyDegreesAndFadesInBelowOneTwelfth)
+{
+    // Through the rim the weight is the smoothstep of the share of the 30
+    // degree edge still lit, scaled by 12 v while v is below 1/12; worked out
+    // here in degrees and double precision.
+    for (const double v : { 0.0, 0.01, 0.05, 0.08, 1.0 / 12.0, 0.09, 0.1, 0.3, 0.5, 0.9, 1.0 })
+        for (double offset = -180.0; offset <= 180.0; offset += 2.5)
+        {
+            const double share = std::clamp ((v * 180.0 - std::abs (offset)) / 30.0 + v, 0.0, 1.0);
+            const double expected = smoothstep (std::min (12.0 * v, 1.0) * share);
+            EXPECT_NEAR (weightAtDegrees (v, offset), expected, 2.0e-6) << "v = " << v << ", " << offset << " degrees off the centre";
+        }
 }
 
 TEST_F (DialTest, SectorIsDarkAtZeroFullAtOneAndHalfAroundAtOneHalf)

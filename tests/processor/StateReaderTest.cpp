@@ -153,7 +153,8 @@ std::string repeated (const std::string& piece, int times)
 
 TEST (StateReader, NestingIsCountedAsTheParserWouldBuildItAndRefusedPastTheLimit)
 {
-    const int limit = deepestStateNesting;
+    // The deepest nesting the reader takes, as the README promises it.
+    const int limit = 16;
     const std::string param = R"(<PARAM id="strength" value="7"/>)";
     const Case cases[] = {
         { "nesting at the limit", block (nested (limit)), true },

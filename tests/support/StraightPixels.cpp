@@ -1,5 +1,7 @@
 #include "StraightPixels.h"
 
+#include "editor/KnobSector.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -117,17 +119,15 @@ juce::Image knobFrame (const juce::Image& knobNeutral, const juce::Image& knobAm
     const juce::Image::BitmapData neutral (knobNeutral, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData amber (knobAmber, juce::Image::BitmapData::readOnly);
 
-    const float ramp = std::min (v * 12.0f, 1.0f);
+    const knobSector::Sector sector (v);
 
     for (int y = 0; y < 300; ++y)
     {
         for (int x = 0; x < 300; ++x)
         {
             const float theta = atan2f ((float) x - 149.5f, 149.5f - (float) y);
-            const float delta = remainderf (theta + 3.1415927f - v * 3.1415927f, 6.2831855f);
-            const float m = std::clamp ((v * 3.1415927f - std::fabs (delta)) / 0.5235988f + v, 0.0f, 1.0f);
-            const float t = ramp * m;
-            const float w = (3.0f - 2.0f * t) * t * t;
+            const float delta = remainderf (theta + knobSector::pi - v * knobSector::pi, knobSector::turn);
+            const float w = sector.weightAt (delta);
             const auto n = neutral.getPixelColour (x, y);
             const float L = 0.2126f * n.getFloatRed() + 0.7152f * n.getFloatGreen() + 0.0722f * n.getFloatBlue();
             const auto tint = juce::Colour::fromFloatRGBA (0.94f * L, 0.98f * L, L, n.getFloatAlpha());

@@ -5,7 +5,9 @@
 // The editor's image formulas written the plain way: one getPixelColour /
 // setPixelColour (or getPixelAt / setPixelAt) and juce::Colour arithmetic per
 // pixel, in the order the formulas are stated. The editor's row-walking code
-// must give the same 8-bit values; these are what it is checked against.
+// must give the same 8-bit values; these are what it is checked against. The
+// knob's lit weight is the editor's own (editor/KnobSector.h), pinned by its
+// own tests: the frame here checks the angles and the blending around it.
 namespace straight
 {
 void warpLabelBand (const juce::Image& face, juce::Image& faceDim);
