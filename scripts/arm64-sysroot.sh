@@ -56,8 +56,11 @@ done
 # folders, and the linker would take the static archive instead: point them
 # into the sysroot.
 relink_into_sysroot() {
+    local link target
     find "$sysroot" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
-        ln -sfn "$sysroot$(readlink "$link")" "$link"
+        target=$(readlink "$link")
+        [[ "$target" == "$sysroot/"* ]] && continue
+        ln -sfn "$sysroot$target" "$link"
     done
 }
 
