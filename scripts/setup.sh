@@ -33,7 +33,7 @@ packages=(
     # emulated 64-bit ARM one for the engine built with the ARM cross compiler
     qemu-user g++-aarch64-linux-gnu
     # the LV2 bundle's checks: lilv's lv2info and the project's test host,
-    # the LV2 specifications' Turtle and sord_validate
+    # the LV2 vocabularies' Turtle and sord_validate
     lilv-utils liblilv-dev lv2-dev sordi
     # the engine built for Windows with the MinGW cross compiler, run under wine
     # (scripts/test-windows-engine.sh)

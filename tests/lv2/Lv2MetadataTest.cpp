@@ -1,5 +1,5 @@
 // The bundle as an LV2 host's library reads it: lilv's lv2info on the plug-in,
-// and sord_validate on its Turtle against the LV2 specifications.
+// and sord_validate on its Turtle against the LV2 vocabularies (lv2-dev).
 #include "Commands.h"
 #include "Lv2Files.h"
 #include "host/ExportedSymbols.h"
@@ -87,7 +87,7 @@ TEST (Lv2Metadata, Lv2infoListsStereoAudioTheControlPortsAndTheLatencyPort)
 TEST (Lv2Metadata, TheTurtleValidatesApartFromWhatTheFrameworksTemplatesWrite)
 {
     juce::StringArray command { QUELOR_SORD_VALIDATE };
-    for (const auto& file : juce::File (QUELOR_LV2_SPECIFICATIONS).findChildFiles (juce::File::findFiles, true, "*.ttl"))
+    for (const auto& file : juce::File (QUELOR_LV2_VOCABULARIES).findChildFiles (juce::File::findFiles, true, "*.ttl"))
         command.add (file.getFullPathName());
     const auto ours = bundle.findChildFiles (juce::File::findFiles, false, "*.ttl");
     ASSERT_EQ (ours.size(), 3); // manifest.ttl, dsp.ttl, ui.ttl
