@@ -7,12 +7,17 @@
 # configuration (private-apt.sh) and unpacked with dpkg-deb -x.
 #
 #   scripts/arm64-sysroot.sh [--list FILE]... [PACKAGE]...
+#   scripts/arm64-sysroot.sh --download-only PACKAGE...
 #
 # Without arguments it takes the list scripts/arm64-sysroot.packages (one
 # package a line, '#' starts a comment). Prints the sysroot's path on stdout.
 # Idempotent and cached in the project's cache folder: downloaded packages are
 # kept, a package already unpacked is not unpacked again, and a run that needs
 # nothing new does not call apt at all. apt runs as private-apt.sh sets it up.
+# --download-only fetches the packages into the download cache without
+# unpacking them and prints that folder (for packages whose files the sysroot
+# must not hold, like the C library, whose dependency information the arm64
+# packaging reads).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly cache_root="${QUELOR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quelor}"
@@ -23,6 +28,7 @@ log() { echo "arm64-sysroot: $*" >&2; }
 fail() { log "error: $*"; exit 1; }
 
 packages=()
+download_only=0
 read_list() {
     local line
     [[ -f "$1" ]] || fail "no package list '$1'"
@@ -34,7 +40,8 @@ read_list() {
 while (($# > 0)); do
     case "$1" in
         --list) [[ $# -ge 2 ]] || fail "--list needs a file"; read_list "$2"; shift 2 ;;
-        -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --download-only) download_only=1; shift ;;
+        -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) fail "unknown option '$1'" ;;
         *) packages+=("$1"); shift ;;
     esac
@@ -44,13 +51,35 @@ for package in "${packages[@]}"; do
     [[ "$package" =~ ^[a-z0-9][a-z0-9+.-]*$ ]] || fail "'$package' is not a Debian package name"
 done
 
+# Development links that name their library by an absolute path (libz.so ->
+# /lib/aarch64-linux-gnu/libz.so.1...) would point at this machine's own
+# folders, and the linker would take the static archive instead: point them
+# into the sysroot.
+relink_into_sysroot() {
+    local link target
+    find "$sysroot" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
+        target=$(readlink "$link")
+        [[ "$target" == "$sysroot/"* ]] && continue
+        ln -sfn "$sysroot$target" "$link"
+    done
+}
+
 mkdir -p "$sysroot/.unpacked"
 missing=()
 for package in "${packages[@]}"; do
-    [[ -f "$sysroot/.unpacked/$package" ]] || missing+=("$package")
+    if ((download_only)); then
+        compgen -G "$apt_dir/debs/${package}_*.deb" > /dev/null || missing+=("$package")
+    else
+        [[ -f "$sysroot/.unpacked/$package" ]] || missing+=("$package")
+    fi
 done
 if ((${#missing[@]} == 0)); then
-    echo "$sysroot"
+    if ((download_only)); then
+        echo "$apt_dir/debs"
+    else
+        relink_into_sysroot
+        echo "$sysroot"
+    fi
     exit 0
 fi
 
@@ -67,6 +96,10 @@ if ((${#need_download[@]} > 0)); then
     private_apt_get download "${need_download[@]}" || fail "could not download ${need_download[*]}"
 fi
 
+if ((download_only)); then
+    echo "$apt_dir/debs"
+    exit 0
+fi
 for package in "${missing[@]}"; do
     deb=$(compgen -G "${package}_*_arm64.deb" || compgen -G "${package}_*_all.deb" || true)
     deb=$(echo "$deb" | head -n 1)
@@ -75,4 +108,5 @@ for package in "${missing[@]}"; do
     dpkg-deb -x "$deb" "$sysroot"
     touch "$sysroot/.unpacked/$package"
 done
+relink_into_sysroot
 echo "$sysroot"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds QUELOR.vst3 and installs a copy
-# into the per-user VST3 folder.
+# The main job: installs what is missing, builds QUELOR.vst3 and QUELOR.lv2 and
+# installs a copy of each into the per-user folders (~/.vst3, ~/.lv2).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/env.sh"
@@ -9,16 +9,23 @@ source "$here/env.sh"
 
 build="${QUELOR_BUILD_DIR:-$quelor_root/build}"
 cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" -j "$jobs" --target QUELOR_VST3
+cmake --build "$build" -j "$jobs" --target QUELOR_VST3 QUELOR_LV2
 
-bundle="$build/QUELOR_artefacts/Release/VST3/QUELOR.vst3"
+# Each bundle is copied beside its destination and then moved into place, so
+# that a host scanning meanwhile never sees half a bundle.
+install_bundle() {
+    local bundle=$1 folder=$2 name
+    name=$(basename "$bundle")
+    mkdir -p "$folder"
+    rm -rf "$folder/$name.new"
+    cp -R "$bundle" "$folder/$name.new"
+    rm -rf "${folder:?}/$name"
+    mv "$folder/$name.new" "$folder/$name"
+    echo "build: installed $name into $folder/$name"
+}
 destination="${QUELOR_VST3_INSTALL_DIR:-$HOME/.vst3}"
-mkdir -p "$destination"
-rm -rf "$destination/QUELOR.vst3.new"
-cp -R "$bundle" "$destination/QUELOR.vst3.new"
-rm -rf "$destination/QUELOR.vst3"
-mv "$destination/QUELOR.vst3.new" "$destination/QUELOR.vst3"
-echo "build: installed QUELOR.vst3 into $destination/QUELOR.vst3"
+install_bundle "$build/QUELOR_artefacts/Release/VST3/QUELOR.vst3" "$destination"
+install_bundle "$build/QUELOR_artefacts/Release/LV2/QUELOR.lv2" "${QUELOR_LV2_INSTALL_DIR:-$HOME/.lv2}"
 
 # The demo: a short generated clip rendered through the installed plug-in at
 # several settings, and pictures of what changed.

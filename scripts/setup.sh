@@ -32,6 +32,9 @@ packages=(
     # an emulated baseline processor for the engine's dispatch tests, and an
     # emulated 64-bit ARM one for the engine built with the ARM cross compiler
     qemu-user g++-aarch64-linux-gnu
+    # the LV2 bundle's checks: lilv's lv2info and the project's test host,
+    # the LV2 vocabularies' Turtle and sord_validate
+    lilv-utils liblilv-dev lv2-dev sordi
     # the engine built for Windows with the MinGW cross compiler, run under wine
     # (scripts/test-windows-engine.sh)
     g++-mingw-w64-x86-64-posix wine64

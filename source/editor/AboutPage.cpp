@@ -61,7 +61,7 @@ void AboutPage::paintAbout (juce::Graphics& g)
     g.drawText ("DEPTH  " + dot + "  FOCUS  " + dot + "  EXPANSE", 0, 148, 768, 25, centred, true);
 
     g.setFont (plainFont (17.0f));
-    g.drawText ("VST" + juce::String::charToString ((juce::juce_wchar) 174) + " 3   /   " + "1.0", 0, 188, 768, 23, centred, true);
+    g.drawText ("VST" + juce::String::charToString ((juce::juce_wchar) 174) + " 3   /   " + juce::String (JucePlugin_VersionString).upToLastOccurrenceOf (".", false, false), 0, 188, 768, 23, centred, true);
     g.drawText ("Design, sound and artwork by KORVANDE", 0, 328, 768, 25, centred, true);
     g.drawText ("VST is a registered trademark of", 0, 360, 768, 22, centred, true);
     g.drawText ("Steinberg Media Technologies GmbH.", 0, 381, 768, 22, centred, true);

@@ -4,6 +4,7 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include "ExportedSymbols.h"
 #include "support/TestBundle.h"
 
 #include <dlfcn.h>
@@ -52,6 +53,9 @@ TEST_F (Module, ExportsOnlyTheVst3Entries)
 {
     EXPECT_EQ (dlsym (handle, "VSTPluginMain"), nullptr);
     EXPECT_EQ (dlsym (handle, "lv2_descriptor"), nullptr);
+    // Nothing else either: another plug-in in the same host must not bind to
+    // this module's copies of the framework, the standard library or the pictures.
+    EXPECT_EQ (exportedSymbols (testbundle::binaryPath()), juce::StringArray ({ "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
 }
 
 TEST_F (Module, FactoryNamesTheMakerAndListsThreeClassesInOrder)
@@ -85,7 +89,7 @@ TEST_F (Module, FactoryNamesTheMakerAndListsThreeClassesInOrder)
         EXPECT_STREQ (classInfo.subCategories, expected[index].subCategories);
         EXPECT_STREQ (classInfo.name, "QUELOR");
         EXPECT_STREQ (classInfo.vendor, "KORVANDE");
-        EXPECT_STREQ (classInfo.version, "1.0.0");
+        EXPECT_STREQ (classInfo.version, QUELOR_VERSION);
         EXPECT_STREQ (classInfo.sdkVersion, "VST 3.7.12");
         EXPECT_EQ (classInfo.cardinality, PClassInfo::kManyInstances);
         EXPECT_EQ (classInfo.classFlags, 0u);

@@ -25,7 +25,7 @@ TEST (Vst3Host, ScanListsOneSpatialEffectByTheMaker)
     const auto& description = *found.getFirst();
     EXPECT_EQ (description.name, "QUELOR");
     EXPECT_EQ (description.manufacturerName, "KORVANDE");
-    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.version, QUELOR_VERSION);
     EXPECT_EQ (description.category, "Fx|Spatial");
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (description.pluginFormatName, "VST3");

@@ -66,9 +66,15 @@ TEST_F (Archive, MembersAreSortedOwnedByRootAndStampedWithTheReleaseTime)
 
     // In the order tar stores them when it sorts each folder by name.
     const juce::String bundle = name + "/QUELOR.vst3/";
+    const juce::String lv2Bundle = name + "/QUELOR.lv2/";
     const std::pair<juce::String, juce::String> expected[] = {
         { name + "/", "drwxr-xr-x" },
         { name + "/COPYRIGHT", "-rw-r--r--" },
+        { lv2Bundle, "drwxr-xr-x" },
+        { lv2Bundle + "dsp.ttl", "-rw-r--r--" },
+        { lv2Bundle + "libQUELOR.so", "-rw-r--r--" },
+        { lv2Bundle + "manifest.ttl", "-rw-r--r--" },
+        { lv2Bundle + "ui.ttl", "-rw-r--r--" },
         { bundle, "drwxr-xr-x" },
         { bundle + "Contents/", "drwxr-xr-x" },
         { bundle + "Contents/Resources/", "drwxr-xr-x" },
@@ -113,6 +119,10 @@ TEST_F (Archive, InstallScriptPutsThePlugInWhereHostsLookAndTheToolFindsIt)
     EXPECT_EQ (access (tool.getFullPathName().toRawUTF8(), X_OK), 0);
     EXPECT_TRUE (home.getChildFile (".local/share/man/man1/quelor-render.1").existsAsFile());
     EXPECT_FALSE (home.getChildFile (".vst3/QUELOR.vst3.new").exists());
+    const auto lv2Bundle = home.getChildFile (".lv2/QUELOR.lv2");
+    for (const auto* file : { "libQUELOR.so", "manifest.ttl", "dsp.ttl", "ui.ttl" })
+        EXPECT_TRUE (lv2Bundle.getChildFile (file).hasIdenticalContentTo (folder.getChildFile ("QUELOR.lv2").getChildFile (file))) << file;
+    EXPECT_FALSE (home.getChildFile (".lv2/QUELOR.lv2.new").exists());
 
     const auto hostChecks = commands::run ({ QUELOR_HOST_TESTS }, { "QUELOR_TEST_BUNDLE=" + bundle.getFullPathName() }, 300000);
     EXPECT_EQ (hostChecks.exitCode, 0) << hostChecks.output;
@@ -135,6 +145,7 @@ TEST_F (Archive, InstallScriptPutsThePlugInWhereHostsLookAndTheToolFindsIt)
     const auto removed = install ({ "--uninstall" }, home);
     ASSERT_EQ (removed.exitCode, 0) << removed.output;
     EXPECT_FALSE (bundle.exists());
+    EXPECT_FALSE (lv2Bundle.exists());
     EXPECT_FALSE (tool.exists());
     EXPECT_FALSE (home.getChildFile (".local/share/man/man1/quelor-render.1").exists());
 }
@@ -146,6 +157,12 @@ TEST_F (Archive, InstallScriptRefusesClearlyWhereItLacksRightsAndCopiesNothing)
     ASSERT_TRUE (lockedHome.createDirectory());
     ASSERT_EQ (chmod (lockedHome.getFullPathName().toRawUTF8(), 0555), 0);
     const bool systemAlreadyThere = juce::File ("/usr/lib/vst3/QUELOR.vst3").exists();
+    const bool systemLv2AlreadyThere = juce::File ("/usr/lib/lv2/QUELOR.lv2").exists();
+    // A home its user may write to, but not its LV2 folder: nothing goes into the VST3 folder either.
+    const auto lv2Locked = temporary.folder.getChildFile ("lv2-locked");
+    ASSERT_TRUE (lv2Locked.getChildFile (".lv2").createDirectory());
+    ASSERT_EQ (chmod (lv2Locked.getFullPathName().toRawUTF8(), 0777), 0);
+    ASSERT_EQ (chmod (lv2Locked.getChildFile (".lv2").getFullPathName().toRawUTF8(), 0555), 0);
 
     struct Case
     {
@@ -157,6 +174,7 @@ TEST_F (Archive, InstallScriptRefusesClearlyWhereItLacksRightsAndCopiesNothing)
     const Case cases[] = {
         { "the system folder", { "--system" }, home, "no permission to write to /usr/lib/vst3; run it as root" },
         { "a home folder of someone else", {}, lockedHome, "no permission to write to " + lockedHome.getFullPathName() + "/.vst3" },
+        { "an LV2 folder of someone else", {}, lv2Locked, "no permission to write to " + lv2Locked.getFullPathName() + "/.lv2" },
     };
     for (const auto& c : cases)
     {
@@ -169,10 +187,14 @@ TEST_F (Archive, InstallScriptRefusesClearlyWhereItLacksRightsAndCopiesNothing)
     EXPECT_EQ (lockedHome.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 0);
     EXPECT_FALSE (lockedHome.getChildFile (".vst3").exists());
     EXPECT_EQ (juce::File ("/usr/lib/vst3/QUELOR.vst3").exists(), systemAlreadyThere);
+    EXPECT_EQ (juce::File ("/usr/lib/lv2/QUELOR.lv2").exists(), systemLv2AlreadyThere);
+    EXPECT_FALSE (lv2Locked.getChildFile (".vst3").exists());
+    EXPECT_FALSE (lv2Locked.getChildFile (".lv2/QUELOR.lv2").exists());
 
     const auto unknown = install ({ "--everywhere" }, home);
     EXPECT_EQ (unknown.exitCode, 2) << unknown.output;
     EXPECT_TRUE (unknown.output.startsWith ("install.sh: unknown option --everywhere")) << unknown.output;
     EXPECT_FALSE (home.getChildFile (".vst3").exists());
     chmod (lockedHome.getFullPathName().toRawUTF8(), 0755);
+    chmod (lv2Locked.getChildFile (".lv2").getFullPathName().toRawUTF8(), 0755);
 }

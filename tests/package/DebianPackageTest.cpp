@@ -16,6 +16,7 @@ namespace
 const juce::File dist { QUELOR_DIST_DIR };
 const juce::File deb = dist.getChildFile ("quelor_" QUELOR_VERSION "_amd64.deb");
 constexpr auto moduleInBundle = "Contents/x86_64-linux/QUELOR.so";
+constexpr auto lv2Module = "usr/lib/lv2/QUELOR.lv2/libQUELOR.so";
 
 // One member as dpkg-deb --contents lists it.
 struct Member
@@ -106,12 +107,19 @@ protected:
 TEST_F (DebianPackage, InstallsExactlyTheExpectedFilesOwnedByRootAtTheReleaseTime)
 {
     const auto bundle = juce::String ("./usr/lib/vst3/QUELOR.vst3/");
+    const auto lv2Bundle = juce::String ("./usr/lib/lv2/QUELOR.lv2/");
     const std::map<juce::String, juce::String> expected {
         { "./", "drwxr-xr-x" },
         { "./usr/", "drwxr-xr-x" },
         { "./usr/bin/", "drwxr-xr-x" },
         { "./usr/bin/quelor-render", "-rwxr-xr-x" },
         { "./usr/lib/", "drwxr-xr-x" },
+        { "./usr/lib/lv2/", "drwxr-xr-x" },
+        { lv2Bundle, "drwxr-xr-x" },
+        { lv2Bundle + "dsp.ttl", "-rw-r--r--" },
+        { lv2Bundle + "libQUELOR.so", "-rw-r--r--" },
+        { lv2Bundle + "manifest.ttl", "-rw-r--r--" },
+        { lv2Bundle + "ui.ttl", "-rw-r--r--" },
         { "./usr/lib/vst3/", "drwxr-xr-x" },
         { bundle, "drwxr-xr-x" },
         { bundle + "Contents/", "drwxr-xr-x" },
@@ -178,7 +186,7 @@ TEST_F (DebianPackage, DependsCoversEveryLibraryTheBinariesNeed)
 
     const auto root = extract();
     const auto module = root.getChildFile ("usr/lib/vst3/QUELOR.vst3").getChildFile (moduleInBundle);
-    for (const auto& binary : { module, root.getChildFile ("usr/bin/quelor-render") })
+    for (const auto& binary : { module, root.getChildFile (lv2Module), root.getChildFile ("usr/bin/quelor-render") })
     {
         SCOPED_TRACE (binary.getFileName());
         const auto needed = neededLibraries (binary);
@@ -189,11 +197,15 @@ TEST_F (DebianPackage, DependsCoversEveryLibraryTheBinariesNeed)
         for (const auto& library : librariesNamedIn (binary))
             EXPECT_EQ ((library == "libX11.so.6" ? depended : recommended).count (library), 1u) << library << " is opened by name but not declared";
     }
-    EXPECT_TRUE (librariesNamedIn (module).contains ("libX11.so.6"));
-    // The picture decoder's and the fast convolution's libraries are linked
-    // into the module, not needed from the system.
-    EXPECT_FALSE (neededLibraries (module).joinIntoString (" ").contains ("libdeflate"));
-    EXPECT_FALSE (neededLibraries (module).joinIntoString (" ").contains ("libfftw3"));
+    for (const auto& plugin : { module, root.getChildFile (lv2Module) })
+    {
+        SCOPED_TRACE (plugin.getFileName());
+        EXPECT_TRUE (librariesNamedIn (plugin).contains ("libX11.so.6"));
+        // The picture decoder's and the fast convolution's libraries are linked
+        // into the modules, not needed from the system.
+        EXPECT_FALSE (neededLibraries (plugin).joinIntoString (" ").contains ("libdeflate"));
+        EXPECT_FALSE (neededLibraries (plugin).joinIntoString (" ").contains ("libfftw3"));
+    }
 }
 
 TEST_F (DebianPackage, BinariesAreStrippedAndNameNoPathOfTheBuildMachine)
@@ -206,7 +218,7 @@ TEST_F (DebianPackage, BinariesAreStrippedAndNameNoPathOfTheBuildMachine)
     const auto parent = juce::File (QUELOR_SOURCE_DIR).getParentDirectory();
     if (! parent.isRoot() && parent != juce::File ("/tmp") && parent != juce::File ("/var/tmp"))
         buildPaths.add (parent.getFullPathName() + "/");
-    for (const auto& binary : { root.getChildFile ("usr/lib/vst3/QUELOR.vst3").getChildFile (moduleInBundle), root.getChildFile ("usr/bin/quelor-render") })
+    for (const auto& binary : { root.getChildFile ("usr/lib/vst3/QUELOR.vst3").getChildFile (moduleInBundle), root.getChildFile (lv2Module), root.getChildFile ("usr/bin/quelor-render") })
     {
         SCOPED_TRACE (binary.getFileName());
         const auto sections = commands::run ({ "readelf", "--section-headers", "--wide", binary.getFullPathName() });
@@ -235,6 +247,10 @@ TEST_F (DebianPackage, TheUnpackedBundlePassesTheHostChecksAndTheUnpackedToolRen
     const auto viewChecks = commands::run ({ QUELOR_DISPLAY_TESTS, "--gtest_filter=HostedView*" }, { "QUELOR_TEST_BUNDLE=" + bundle.getFullPathName() });
     EXPECT_EQ (viewChecks.exitCode, 0) << viewChecks.output;
     EXPECT_TRUE (viewChecks.output.contains ("[  PASSED  ]")) << viewChecks.output;
+    // The LV2 bundle as LV2 hosts read it, and its sound against the built VST3 bundle.
+    const auto lv2Checks = commands::run ({ QUELOR_LV2_TESTS }, { "QUELOR_TEST_LV2_BUNDLE=" + root.getChildFile ("usr/lib/lv2/QUELOR.lv2").getFullPathName() }, 300000);
+    EXPECT_EQ (lv2Checks.exitCode, 0) << lv2Checks.output;
+    EXPECT_TRUE (lv2Checks.output.contains ("[  PASSED  ]")) << lv2Checks.output;
 
     // The tool finds the bundle installed beside it with no --plugin; the
     // home folder is an empty one, so nothing else can answer.
