@@ -47,12 +47,22 @@ juce::String describeDamage (const juce::File& file, const AudioExtent& extent, 
 }
 }
 
-std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
+AudioInput::AudioInput (std::unique_ptr<juce::AudioFormatReader> readerToUse)
+    : reader (std::move (readerToUse)) {}
+
+bool AudioInput::read (juce::AudioBuffer<float>& buffer, int count)
+{
+    const bool ok = reader->read (&buffer, 0, count, position, true, true);
+    position += count;
+    return ok;
+}
+
+std::unique_ptr<AudioInput> openAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
 {
     if (! file.existsAsFile())
     {
         error = "input not found: " + file.getFullPathName();
-        return std::nullopt;
+        return nullptr;
     }
 
     juce::AudioFormatManager formats;
@@ -61,7 +71,7 @@ std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, ju
     if (reader == nullptr)
     {
         error = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF or FLAC file, or unreadable";
-        return std::nullopt;
+        return nullptr;
     }
 
     const auto extent = measureExtent (file, *reader);
@@ -71,22 +81,30 @@ std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, ju
         if (! salvage)
         {
             error = damage + "; --salvage renders what is there";
-            return std::nullopt;
+            return nullptr;
         }
         warning = damage + "; rendering what is there";
     }
     // The reader must not go past the audio that is there, nor fill in silence for what is not.
     reader->lengthInSamples = extent.presentFrames;
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
+    return std::make_unique<AudioInput> (std::move (reader));
+}
+
+std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
+{
+    const auto input = openAudioFile (file, salvage, error, warning);
+    if (input == nullptr)
+        return std::nullopt;
+    if (input->frames() > std::numeric_limits<int>::max() / 2)
     {
         error = "input too long: " + file.getFullPathName();
         return std::nullopt;
     }
 
     AudioFile audio;
-    audio.sampleRate = reader->sampleRate;
-    audio.samples.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    if (! reader->read (&audio.samples, 0, audio.samples.getNumSamples(), 0, true, true))
+    audio.sampleRate = input->sampleRate();
+    audio.samples.setSize (input->channels(), static_cast<int> (input->frames()));
+    if (! input->read (audio.samples, audio.samples.getNumSamples()))
     {
         error = "reading " + file.getFullPathName() + " failed";
         return std::nullopt;
@@ -115,7 +133,17 @@ juce::String whyNotWritable (const juce::File& file, int bitDepth)
     return {};
 }
 
-bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio, int bitDepth, juce::String& error)
+juce::String whyTooLong (const juce::File& file, int channels, juce::int64 frames, int bitDepth)
+{
+    // Room for the header below the largest size a signed 32-bit field holds.
+    constexpr juce::int64 aiffLimit = std::numeric_limits<juce::int32>::max() - 4096;
+    const auto bytes = frames * channels * (bitDepth / 8);
+    if (file.hasFileExtension ("aif;aiff") && bytes > aiffLimit)
+        return "an AIFF file holds at most 2 GiB of audio and this render makes " + juce::String (static_cast<double> (bytes) / (1 << 30), 2) + " GiB; use .wav (RF64 past 4 GiB) or .flac";
+    return {};
+}
+
+bool writeAudioFileSafely (const juce::File& destination, double sampleRate, int channels, int bitDepth, const std::function<bool (juce::AudioFormatWriter&)>& produce, juce::String& error)
 {
     if (error = whyNotWritable (destination, bitDepth); error.isNotEmpty())
         return false;
@@ -126,13 +154,25 @@ bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio
         // The writers finish their headers when destroyed, so the stream's own
         // record of failed writes is what tells whether all went in.
         auto borrowed = std::make_unique<BorrowedStream> (stream);
-        std::unique_ptr<juce::AudioFormatWriter> writer (output.format->createWriterFor (borrowed.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()), bitDepth, {}, output.quality));
+        std::unique_ptr<juce::AudioFormatWriter> writer (output.format->createWriterFor (borrowed.get(), sampleRate, static_cast<unsigned int> (channels), bitDepth, {}, output.quality));
         if (writer == nullptr)
             return false;
         borrowed.release(); // the writer owns it now
-        return writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples());
+        return produce (*writer);
     };
     return writeThroughTemporary (destination, write, error);
+}
+
+bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio, int bitDepth, juce::String& error)
+{
+    return writeAudioFileSafely (
+        destination,
+        audio.sampleRate,
+        audio.samples.getNumChannels(),
+        bitDepth,
+        [&audio] (juce::AudioFormatWriter& writer)
+        { return writer.writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()); },
+        error);
 }
 
 juce::String describeFrames (juce::int64 frames, double sampleRate)

@@ -9,7 +9,31 @@ struct AudioFile
     double sampleRate = 0.0;
 };
 
-// Reads the audio the file holds, never past its end. A file that holds less
+// A file opened to be read in blocks, from its first frame to its last.
+class AudioInput
+{
+public:
+    explicit AudioInput (std::unique_ptr<juce::AudioFormatReader> readerToUse);
+
+    double sampleRate() const { return reader->sampleRate; }
+    int channels() const { return static_cast<int> (reader->numChannels); }
+    juce::int64 frames() const { return reader->lengthInSamples; }
+
+    // Reads the next count frames into the first count frames of buffer.
+    bool read (juce::AudioBuffer<float>& buffer, int count);
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 position = 0;
+};
+
+// Opens the audio the file holds, never past its end. A file that holds less
+// than its header declares (or audio behind a header that declares none) is
+// refused with a one-line error, unless salvage is set: then what is there is
+// read and warning tells what happened. On failure returns nothing and sets error.
+std::unique_ptr<AudioInput> openAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning);
+
+// Reads the audio the file holds, never past its end, all at once. A file that holds less
 // than its header declares (or audio behind a header that declares none) is
 // refused with a one-line error, unless salvage is set: then what is there is
 // read and warning tells what happened. On failure returns nothing and sets error.
@@ -25,6 +49,17 @@ juce::StringArray writableExtensions();
 // unknown extension, or 32 bits in AIFF or FLAC, which have no floating point),
 // or returns an empty string when it can.
 juce::String whyNotWritable (const juce::File& file, int bitDepth);
+
+// Explains why a file of this name cannot hold this much audio (an AIFF file's
+// sizes are 32-bit fields that its writer fills as signed numbers), or returns
+// an empty string when it can. WAV past 4 GiB is written as RF64.
+juce::String whyTooLong (const juce::File& file, int channels, juce::int64 frames, int bitDepth);
+
+// Writes a file in blocks: produce gets a writer and returns whether all went
+// in. The file is filled under a temporary name beside destination and renamed
+// to destination only when everything was written, so that a failure never
+// leaves a half-written file. 32 bits means floating point in WAV.
+bool writeAudioFileSafely (const juce::File& destination, double sampleRate, int channels, int bitDepth, const std::function<bool (juce::AudioFormatWriter&)>& produce, juce::String& error);
 
 // Writes the samples to a temporary file beside destination and renames it to
 // destination only when everything was written, so that a failure never leaves

@@ -195,7 +195,8 @@ the freshly built one, else one beside the tool, in ~/.vst3 or in the system
 VST3 folder), at the file's own sample rate. Mono files are processed as
 mono, stereo as stereo; other channel counts are refused. The plug-in's latency
 is compensated: the output is aligned with the input and has the same length.
-The output is written to a temporary file beside it and renamed on success.
+The file is read, rendered and written in blocks, so any length takes the same
+memory. The output is written to a temporary file beside it and renamed on success.
 A file that holds less audio than its header declares is refused.
 
 Options:
@@ -219,7 +220,8 @@ Options:
   --help             this text
 
 Input: WAV, AIFF or FLAC. Output format follows OUT's extension: .wav, .aif,
-.aiff or .flac (FLAC holds 16 or 24 bits).
+.aiff or .flac (FLAC holds 16 or 24 bits). A WAV output past 4 GiB is written as
+RF64; an AIFF output holds at most 2 GiB.
 Exit codes: 0 success, 1 the render failed (nothing is left behind; in a batch:
 any file failed), 2 bad usage.
 )";
