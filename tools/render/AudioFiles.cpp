@@ -1,6 +1,5 @@
 #include "AudioFiles.h"
 
-#include "AudioExtent.h"
 #include "SafeFileWrite.h"
 
 namespace
@@ -36,58 +35,21 @@ public:
 private:
     juce::OutputStream& stream;
 };
-
-// What is wrong with a file's length, for the one line that says so.
-juce::String describeDamage (const juce::File& file, const AudioExtent& extent, double sampleRate)
-{
-    const auto present = describeFrames (extent.presentFrames, sampleRate);
-    if (extent.presentFrames < extent.declaredFrames)
-        return file.getFullPathName() + " is cut short: its header declares " + describeFrames (extent.declaredFrames, sampleRate) + " but the file holds " + present;
-    return file.getFullPathName() + " has an unfinished header: it declares " + describeFrames (extent.declaredFrames, sampleRate) + " but the file holds " + present;
-}
-}
-
-AudioInput::AudioInput (std::unique_ptr<juce::AudioFormatReader> readerToUse)
-    : reader (std::move (readerToUse)) {}
-
-bool AudioInput::read (juce::AudioBuffer<float>& buffer, int count)
-{
-    const bool ok = reader->read (&buffer, 0, count, position, true, true);
-    position += count;
-    return ok;
 }
 
 std::unique_ptr<AudioInput> openAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
 {
+    if (file.isDirectory())
+    {
+        error = "input is a folder: " + file.getFullPathName();
+        return nullptr;
+    }
     if (! file.existsAsFile())
     {
         error = "input not found: " + file.getFullPathName();
         return nullptr;
     }
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-    {
-        error = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF or FLAC file, or unreadable";
-        return nullptr;
-    }
-
-    const auto extent = measureExtent (file, *reader);
-    if (extent.isDamaged())
-    {
-        const auto damage = describeDamage (file, extent, reader->sampleRate);
-        if (! salvage)
-        {
-            error = damage + "; --salvage renders what is there";
-            return nullptr;
-        }
-        warning = damage + "; rendering what is there";
-    }
-    // The reader must not go past the audio that is there, nor fill in silence for what is not.
-    reader->lengthInSamples = extent.presentFrames;
-    return std::make_unique<AudioInput> (std::move (reader));
+    return AudioInput::open (file.getFullPathName().toStdString(), file.getFullPathName(), salvage, error, warning);
 }
 
 std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)

@@ -1,36 +1,18 @@
 #pragma once
 
+#include "AudioInput.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// Reading and writing the audio files quelor-render works on (WAV, AIFF, FLAC).
+// Reading and writing the audio files quelor-render works on.
 struct AudioFile
 {
     juce::AudioBuffer<float> samples;
     double sampleRate = 0.0;
 };
 
-// A file opened to be read in blocks, from its first frame to its last.
-class AudioInput
-{
-public:
-    explicit AudioInput (std::unique_ptr<juce::AudioFormatReader> readerToUse);
-
-    double sampleRate() const { return reader->sampleRate; }
-    int channels() const { return static_cast<int> (reader->numChannels); }
-    juce::int64 frames() const { return reader->lengthInSamples; }
-
-    // Reads the next count frames into the first count frames of buffer.
-    bool read (juce::AudioBuffer<float>& buffer, int count);
-
-private:
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::int64 position = 0;
-};
-
-// Opens the audio the file holds, never past its end. A file that holds less
-// than its header declares (or audio behind a header that declares none) is
-// refused with a one-line error, unless salvage is set: then what is there is
-// read and warning tells what happened. On failure returns nothing and sets error.
+// Opens the audio the file holds for reading in blocks (see AudioInput::open),
+// or explains why not: not found, a folder, an encoding that is not read.
 std::unique_ptr<AudioInput> openAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning);
 
 // Reads the audio the file holds, never past its end, all at once. A file that holds less

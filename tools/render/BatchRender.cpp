@@ -1,5 +1,6 @@
 #include "BatchRender.h"
 
+#include "AudioFiles.h"
 #include "Console.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -173,7 +174,12 @@ private:
 
 juce::File batchOutputFor (const juce::File& input, const RenderOptions& options)
 {
-    const auto extension = options.format.isNotEmpty() ? "." + options.format : input.getFileExtension();
+    // An input the tool reads but does not write (Wave64, RF64, AIFF-C named
+    // .aifc, any name) becomes a WAV file.
+    const auto own = input.getFileExtension();
+    const auto extension = options.format.isNotEmpty()                               ? "." + options.format
+                           : writableExtensions().contains (own.substring (1), true) ? own
+                                                                                     : juce::String (".wav");
     return options.outDir.getChildFile (input.getFileNameWithoutExtension() + extension);
 }
 

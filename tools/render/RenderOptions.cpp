@@ -211,7 +211,8 @@ Options:
   --salvage          render what a damaged input holds (cut short, or with an
                      unfinished header) instead of refusing it, with a warning
   --out-dir DIR      render every IN into DIR under its own name
-  --format F         in a batch, write wav, aiff or flac (default: each input's)
+  --format F         in a batch, write wav, aiff or flac (default: each input's
+                     own, or wav for one that is not among these)
   --jobs N           in a batch, render N files at once (default: one per core)
   --snapshot FILE    write a PNG picture of the plug-in's editor
   --width W          scale the snapshot to W pixels wide (64 to 4096)
@@ -219,9 +220,11 @@ Options:
                      (1.5 or 2 as on a high-density screen; default 1)
   --help             this text
 
-Input: WAV, AIFF or FLAC. Output format follows OUT's extension: .wav, .aif,
-.aiff or .flac (FLAC holds 16 or 24 bits). A WAV output past 4 GiB is written as
-RF64; an AIFF output holds at most 2 GiB.
+Input: WAV (WAVE_FORMAT_EXTENSIBLE too), RF64, Wave64, AIFF, AIFF-C or FLAC,
+recognised by its content whatever its name, with 8 to 32-bit integer, 32 or
+64-bit float, mu-law or A-law samples. Output format follows OUT's extension:
+.wav, .aif, .aiff or .flac (FLAC holds 16 or 24 bits). A WAV output past 4 GiB
+is written as RF64; an AIFF output holds at most 2 GiB.
 Exit codes: 0 success, 1 the render failed (nothing is left behind; in a batch:
 any file failed), 2 bad usage.
 )";
