@@ -228,9 +228,15 @@ TEST_F (RenderCli, DamageIsFoundInEveryContainer)
     // of Wave64 (counting its 24-byte header) and of RF64, set to what a
     // recorder that never finished its header leaves.
     auto aiffUnfinished = FileBytes (aiff), sowtUnfinished = FileBytes (sowt), wave64Unfinished = FileBytes (wave64), rf64Unfinished = FileBytes (rf64);
+    // An AIFF writer that never came back to its header also leaves the SSND
+    // chunk's size at 8, its offset and block size fields only.
     for (auto* unfinished : { &aiffUnfinished, &sowtUnfinished })
         for (size_t i = 0; i < 4; ++i)
-            static_cast<juce::uint8*> (unfinished->bytes.getData())[unfinished->find ("COMM") + 10 + i] = 0;
+        {
+            auto* bytes = static_cast<juce::uint8*> (unfinished->bytes.getData());
+            bytes[unfinished->find ("COMM") + 10 + i] = 0;
+            bytes[unfinished->find ("SSND") + 4 + i] = i == 3 ? 8 : 0;
+        }
     wave64Unfinished.putLittleEndian (wave64Unfinished.find ("data") + 16, 24);
     rf64Unfinished.putLittleEndian (rf64Unfinished.find ("ds64") + 16, 0);
 

@@ -72,6 +72,7 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         { "input is a link to the output", { linkToExisting.getFullPathName(), existing.getFullPathName(), "--force" }, 1 },
         { "output exists", { in, existing.getFullPathName() }, 1 },
         { "output is a folder", { in, folderNamedLikeAFile.getFullPathName(), "--force" }, 1 },
+        { "input is a folder", { folderNamedLikeAFile.getFullPathName(), out }, 1 },
         { "unsupported output format", { in, folder.getChildFile ("out.mp3").getFullPathName() }, 1 },
         { "32-bit AIFF", { in, folder.getChildFile ("out.aiff").getFullPathName(), "--bit-depth", "32" }, 1 },
         { "32-bit FLAC", { in, folder.getChildFile ("out.flac").getFullPathName(), "--bit-depth", "32" }, 1 },

@@ -49,6 +49,11 @@ std::unique_ptr<AudioInput> openAudioFile (const juce::File& file, bool salvage,
         error = "input not found: " + file.getFullPathName();
         return nullptr;
     }
+    if (isUnfinishedOutput (file.getFileName().toStdString()))
+    {
+        error = file.getFullPathName() + " is the unfinished output of an interrupted render, not audio to render";
+        return nullptr;
+    }
     return AudioInput::open (file.getFullPathName().toStdString(), file.getFullPathName(), salvage, error, warning);
 }
 

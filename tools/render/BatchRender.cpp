@@ -2,85 +2,21 @@
 
 #include "AudioFiles.h"
 #include "Console.h"
+#include "Interruption.h"
+#include "JobProcesses.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
-#include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace
 {
-struct Outcome
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-// Runs a program with its stdout and stderr collected, and waits for it.
-Outcome runProgram (const juce::StringArray& args)
-{
-    Outcome outcome;
-    int pipeEnds[2];
-    if (::pipe2 (pipeEnds, O_CLOEXEC) != 0)
-    {
-        outcome.output = "quelor-render: cannot start a job: " + juce::String (std::strerror (errno));
-        return outcome;
-    }
-
-    std::vector<std::string> storage;
-    for (const auto& arg : args)
-        storage.push_back (arg.toStdString());
-    std::vector<char*> argv;
-    for (auto& arg : storage)
-        argv.push_back (arg.data());
-    argv.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDERR_FILENO);
-    pid_t child = 0;
-    const int spawned = posix_spawn (&child, argv.front(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    ::close (pipeEnds[1]);
-
-    if (spawned != 0)
-    {
-        ::close (pipeEnds[0]);
-        outcome.output = "quelor-render: cannot start a job: " + juce::String (std::strerror (spawned));
-        return outcome;
-    }
-
-    juce::MemoryOutputStream collected;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read (pipeEnds[0], chunk, sizeof (chunk))) != 0;)
-        if (got > 0)
-            collected.write (chunk, static_cast<size_t> (got));
-        else if (errno != EINTR)
-            break;
-    ::close (pipeEnds[0]);
-
-    int status = 0;
-    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    outcome.output = collected.toUTF8();
-    if (WIFEXITED (status))
-        outcome.exitCode = WEXITSTATUS (status);
-    else
-        outcome.output << "quelor-render: the render stopped with signal " << WTERMSIG (status) << "\n";
-    return outcome;
-}
+using Outcome = JobProcesses::Outcome;
 
 // The command line that renders one file of the batch with the batch's settings.
 juce::StringArray commandFor (const juce::File& input, const juce::File& output, const RenderOptions& options)
@@ -122,6 +58,8 @@ public:
     void finished (const juce::File& input, const Outcome& outcome, double seconds)
     {
         const std::scoped_lock lock (mutex);
+        if (stopped)
+            return;
         clearProgress();
         // Each of the job's lines, named after its input.
         for (auto line : juce::StringArray::fromLines (outcome.output.trimEnd()))
@@ -133,6 +71,14 @@ public:
         else
             failed.add (input.getFullPathName());
         drawProgress();
+    }
+
+    // From now on nothing is printed: the stop has its own line.
+    void stop()
+    {
+        const std::scoped_lock lock (mutex);
+        clearProgress();
+        stopped = true;
     }
 
     int conclude()
@@ -166,6 +112,7 @@ private:
     const bool showProgress;
     const double started = juce::Time::getMillisecondCounterHiRes();
     std::mutex mutex;
+    bool stopped = false;
     int done = 0;
     double audioSeconds = 0.0;
     juce::StringArray failed;
@@ -201,6 +148,11 @@ int renderBatch (const RenderOptions& options)
     const int files = options.inputs.size();
     const int jobs = std::min (files, options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus());
     BatchReport report (files);
+    JobProcesses processes;
+    interruption::onStop ([&] (int signalNumber)
+                          {
+                              report.stop();
+                              processes.stopAll (signalNumber); });
     std::atomic<int> next { 0 };
     std::vector<std::thread> workers;
     for (int job = 0; job < jobs; ++job)
@@ -210,10 +162,14 @@ int renderBatch (const RenderOptions& options)
                                   {
                                       const auto& input = options.inputs.getReference (i);
                                       const auto output = batchOutputFor (input, options);
-                                      const auto outcome = runProgram (commandFor (input, output, options));
+                                      std::vector<std::string> command;
+                                      for (const auto& arg : commandFor (input, output, options))
+                                          command.push_back (arg.toStdString());
+                                      const auto outcome = processes.run (command);
                                       report.finished (input, outcome, outcome.exitCode == 0 ? secondsIn (output) : 0.0);
                                   } });
     for (auto& worker : workers)
         worker.join();
+    interruption::onStop ({});
     return report.conclude();
 }

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DefaultBundle.h"
 #include "EditorSnapshot.h"
+#include "Interruption.h"
 #include "PluginSettings.h"
 #include "RenderFile.h"
 #include "RenderOptions.h"
@@ -31,6 +32,8 @@ int main (int argc, char** argv)
     // Past a file-size limit the system would end the program with this
     // signal; ignored, the write fails instead and the tool cleans up.
     std::signal (SIGXFSZ, SIG_IGN);
+    // Ctrl-C, SIGTERM and SIGHUP remove what is unfinished before the tool exits.
+    interruption::watch();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

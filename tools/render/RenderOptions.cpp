@@ -225,7 +225,9 @@ recognised by its content whatever its name, with 8 to 32-bit integer, 32 or
 64-bit float, mu-law or A-law samples. Output format follows OUT's extension:
 .wav, .aif, .aiff or .flac (FLAC holds 16 or 24 bits). A WAV output past 4 GiB
 is written as RF64; an AIFF output holds at most 2 GiB.
+SIGINT (Ctrl-C), SIGTERM and SIGHUP stop the render or the batch and remove
+its unfinished files (hidden, named .NAME.partial).
 Exit codes: 0 success, 1 the render failed (nothing is left behind; in a batch:
-any file failed), 2 bad usage.
+any file failed), 2 bad usage, 128 + N stopped by signal N.
 )";
 }

@@ -1,0 +1,181 @@
+// quelor-render stopped by real signals in the middle of a render.
+#include "RenderCliFixture.h"
+
+#include <csignal>
+
+namespace
+{
+// The tool running in the background, its output read when it has ended.
+class RunningTool
+{
+public:
+    // In a process group of its own, as a shell starts a command.
+    explicit RunningTool (const juce::StringArray& args)
+    {
+        std::vector<std::string> storage { QUELOR_RENDER_EXECUTABLE };
+        for (const auto& arg : args)
+            storage.push_back (arg.toStdString());
+        std::vector<char*> argv;
+        for (auto& arg : storage)
+            argv.push_back (arg.data());
+        argv.push_back (nullptr);
+        int ends[2];
+        EXPECT_EQ (pipe2 (ends, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2 (&actions, ends[1], STDERR_FILENO);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init (&attributes);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup (&attributes, 0);
+        EXPECT_EQ (posix_spawn (&pid, argv.front(), &actions, &attributes, argv.data(), environ), 0);
+        posix_spawnattr_destroy (&attributes);
+        posix_spawn_file_actions_destroy (&actions);
+        close (ends[1]);
+        output = ends[0];
+    }
+
+    // Its output and how it ended: the exit code, or minus the signal that ended it.
+    CliResult finish()
+    {
+        std::string text;
+        char chunk[4096];
+        for (ssize_t got; (got = read (output, chunk, sizeof (chunk))) > 0;)
+            text.append (chunk, static_cast<size_t> (got));
+        close (output);
+        int status = 0;
+        EXPECT_EQ (waitpid (pid, &status, 0), pid);
+        return { WIFEXITED (status) ? WEXITSTATUS (status) : -WTERMSIG (status), juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())) };
+    }
+
+    pid_t pid = -1;
+
+private:
+    int output = -1;
+};
+
+// Waits until a temporary file of a render appears in the folder.
+bool partialFileAppears (const juce::File& directory)
+{
+    for (int waited = 0; waited < 20000; ++waited)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, ".*.partial", juce::File::findFiles))
+            if (entry.getFile().exists())
+                return true;
+        usleep (500);
+    }
+    return false;
+}
+
+// The processes whose command line names the folder.
+int processesNaming (const juce::File& directory)
+{
+    int found = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        if (entry.getFile().getFileName().containsOnly ("0123456789"))
+        {
+            juce::MemoryBlock commandLine;
+            entry.getFile().getChildFile ("cmdline").loadFileAsData (commandLine);
+            found += commandLine.toString().replaceCharacter ('\0', ' ').contains (directory.getFullPathName()) ? 1 : 0;
+        }
+    return found;
+}
+
+bool noneRemainWithin (const juce::File& directory, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 10, usleep (10000))
+        if (processesNaming (directory) == 0)
+            return true;
+    return false;
+}
+
+const char* nameOf (int signalNumber)
+{
+    return signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM"
+                                                                       : "SIGHUP";
+}
+}
+
+TEST_F (RenderCli, ASignalStopsARenderAndLeavesNothingUnfinished)
+{
+    // Twenty seconds in blocks of one frame: long enough to be stopped midway.
+    const auto input = write ("long.wav", testsignals::noise (2, 20 * 48000, 31, 0.25f), 48000.0, 16);
+    const auto existing = write ("existing.wav", testsignals::noise (2, 100, 32));
+    juce::MemoryBlock existingBytes;
+    existing.loadFileAsData (existingBytes);
+
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        for (const auto& output : { folder.getChildFile ("new.wav"), existing })
+        {
+            SCOPED_TRACE (juce::String (nameOf (signalNumber)) + " writing " + output.getFileName());
+            const auto before = filesInFolder();
+            RunningTool tool ({ input.getFullPathName(), output.getFullPathName(), "--block", "1", "--force" });
+            ASSERT_TRUE (partialFileAppears (folder));
+            ASSERT_EQ (kill (tool.pid, signalNumber), 0);
+            const auto result = tool.finish();
+            EXPECT_EQ (result.exitCode, 128 + signalNumber) << result.output;
+            EXPECT_EQ (linesOf (result.output), juce::StringArray (juce::String ("quelor-render: stopped by ") + nameOf (signalNumber) + "; no unfinished file was left behind"));
+            EXPECT_EQ (filesInFolder(), before);
+        }
+    juce::MemoryBlock after;
+    existing.loadFileAsData (after);
+    EXPECT_EQ (after, existingBytes);
+}
+
+TEST_F (RenderCli, ABatchStopsItsJobsAndNoneOutlivesIt)
+{
+    const auto inputs = folder.getChildFile ("in");
+    ASSERT_TRUE (inputs.createDirectory());
+    const auto signal = testsignals::noise (2, 20 * 48000, 33, 0.25f);
+    const auto first = write ("in/a.wav", signal, 48000.0, 16), second = write ("in/b.wav", signal, 48000.0, 16);
+
+    struct Case
+    {
+        int signalNumber;
+        const char* outDir;
+    };
+    for (const auto& c : { Case { SIGTERM, "stopped" }, Case { SIGINT, "interrupted" }, Case { SIGKILL, "killed" } })
+    {
+        SCOPED_TRACE (c.outDir);
+        const auto outDir = folder.getChildFile (c.outDir);
+        ASSERT_TRUE (outDir.createDirectory());
+        RunningTool batch ({ "--out-dir", outDir.getFullPathName(), "--jobs", "2", "--block", "1", first.getFullPathName(), second.getFullPathName() });
+        ASSERT_TRUE (partialFileAppears (outDir));
+        // Ctrl-C reaches every process of the terminal's foreground group.
+        ASSERT_EQ (kill (c.signalNumber == SIGINT ? -batch.pid : batch.pid, c.signalNumber), 0);
+        const auto result = batch.finish();
+        if (c.signalNumber == SIGKILL)
+        {
+            EXPECT_EQ (result.exitCode, -SIGKILL);
+        }
+        else
+        {
+            EXPECT_EQ (result.exitCode, 128 + c.signalNumber) << result.output;
+            EXPECT_EQ (linesOf (result.output), juce::StringArray (juce::String ("quelor-render: stopped by ") + nameOf (c.signalNumber) + "; no unfinished file was left behind"));
+        }
+        // The jobs end with the batch, even one killed outright, and take their files with them.
+        EXPECT_TRUE (noneRemainWithin (outDir, c.signalNumber == SIGKILL ? 10000 : 500));
+        EXPECT_EQ (filesIn (outDir), juce::StringArray());
+    }
+}
+
+TEST_F (RenderCli, TheFileOfARenderKilledOutrightIsNeverTakenForAnOutput)
+{
+    const auto input = write ("long.wav", testsignals::noise (2, 20 * 48000, 34, 0.25f), 48000.0, 16);
+    const auto output = folder.getChildFile ("out.wav");
+    RunningTool tool ({ input.getFullPathName(), output.getFullPathName(), "--block", "1" });
+    ASSERT_TRUE (partialFileAppears (folder));
+    ASSERT_EQ (kill (tool.pid, SIGKILL), 0);
+    EXPECT_EQ (tool.finish().exitCode, -SIGKILL);
+    const auto leftOver = folder.getChildFile (".out.wav.partial");
+    ASSERT_TRUE (leftOver.existsAsFile());
+
+    // Not an output that exists, not audio to render, and not in the way of the next render.
+    const auto refused = run ({ leftOver.getFullPathName(), folder.getChildFile ("again.wav").getFullPathName() });
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_EQ (linesOf (refused.output), juce::StringArray ("quelor-render: " + leftOver.getFullPathName() + " is the unfinished output of an interrupted render, not audio to render"));
+    const auto rendered = run ({ input.getFullPathName(), output.getFullPathName(), "--block", "4096" });
+    EXPECT_EQ (rendered.exitCode, 0) << rendered.output;
+    EXPECT_EQ (filesInFolder(), juce::StringArray ({ ".out.wav.partial", "long.wav", "out.wav" }));
+}
