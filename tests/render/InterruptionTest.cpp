@@ -5,56 +5,6 @@
 
 namespace
 {
-// The tool running in the background, its output read when it has ended.
-class RunningTool
-{
-public:
-    // In a process group of its own, as a shell starts a command.
-    explicit RunningTool (const juce::StringArray& args)
-    {
-        std::vector<std::string> storage { QUELOR_RENDER_EXECUTABLE };
-        for (const auto& arg : args)
-            storage.push_back (arg.toStdString());
-        std::vector<char*> argv;
-        for (auto& arg : storage)
-            argv.push_back (arg.data());
-        argv.push_back (nullptr);
-        int ends[2];
-        EXPECT_EQ (pipe2 (ends, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2 (&actions, ends[1], STDERR_FILENO);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init (&attributes);
-        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup (&attributes, 0);
-        EXPECT_EQ (posix_spawn (&pid, argv.front(), &actions, &attributes, argv.data(), environ), 0);
-        posix_spawnattr_destroy (&attributes);
-        posix_spawn_file_actions_destroy (&actions);
-        close (ends[1]);
-        output = ends[0];
-    }
-
-    // Its output and how it ended: the exit code, or minus the signal that ended it.
-    CliResult finish()
-    {
-        std::string text;
-        char chunk[4096];
-        for (ssize_t got; (got = read (output, chunk, sizeof (chunk))) > 0;)
-            text.append (chunk, static_cast<size_t> (got));
-        close (output);
-        int status = 0;
-        EXPECT_EQ (waitpid (pid, &status, 0), pid);
-        return { WIFEXITED (status) ? WEXITSTATUS (status) : -WTERMSIG (status), juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())) };
-    }
-
-    pid_t pid = -1;
-
-private:
-    int output = -1;
-};
-
 // Waits until a temporary file of a render appears in the folder.
 bool partialFileAppears (const juce::File& directory)
 {
@@ -142,7 +92,8 @@ TEST_F (RenderCli, ABatchStopsItsJobsAndNoneOutlivesIt)
         ASSERT_TRUE (outDir.createDirectory());
         RunningTool batch ({ "--out-dir", outDir.getFullPathName(), "--jobs", "2", "--block", "1", first.getFullPathName(), second.getFullPathName() });
         ASSERT_TRUE (partialFileAppears (outDir));
-        // Ctrl-C reaches every process of the terminal's foreground group.
+        // Ctrl-C reaches every process of the terminal's foreground group: the
+        // batch and its jobs at once.
         ASSERT_EQ (kill (c.signalNumber == SIGINT ? -batch.pid : batch.pid, c.signalNumber), 0);
         const auto result = batch.finish();
         if (c.signalNumber == SIGKILL)

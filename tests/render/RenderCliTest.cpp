@@ -1,6 +1,8 @@
 // quelor-render end to end: the real executable on small generated files.
 #include "RenderCliFixture.h"
 
+#include <sys/stat.h>
+
 TEST_F (RenderCli, CompensatesTheLatencyForMonoAndStereoAtAnyRate)
 {
     struct Case
@@ -55,6 +57,10 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
     ASSERT_TRUE (folderNamedLikeAFile.createDirectory());
     const auto linkToExisting = folder.getChildFile ("link.wav");
     ASSERT_TRUE (existing.createSymbolicLink (linkToExisting, false));
+    const auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0666), 0);
+    const auto linkToNothing = folder.getChildFile ("dangling.wav");
+    ASSERT_TRUE (folder.getChildFile ("gone.wav").createSymbolicLink (linkToNothing, false));
     const auto before = filesInFolder();
 
     struct Case
@@ -62,6 +68,7 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         const char* what;
         juce::StringArray args;
         int exitCode;
+        const char* says = nullptr; // the start of what the line says, after the tool's name
     };
     const auto in = stereo.getFullPathName();
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
@@ -71,8 +78,17 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         { "output is the input", { in, in, "--force" }, 1 },
         { "input is a link to the output", { linkToExisting.getFullPathName(), existing.getFullPathName(), "--force" }, 1 },
         { "output exists", { in, existing.getFullPathName() }, 1 },
-        { "output is a folder", { in, folderNamedLikeAFile.getFullPathName(), "--force" }, 1 },
-        { "input is a folder", { folderNamedLikeAFile.getFullPathName(), out }, 1 },
+        { "output is a folder", { in, folderNamedLikeAFile.getFullPathName() }, 1, "output is a folder, not a file: " },
+        { "output is a folder, with --force", { in, folderNamedLikeAFile.getFullPathName(), "--force" }, 1, "output is a folder, not a file: " },
+        { "output is a folder without an extension", { in, folder.getFullPathName() }, 1, "output is a folder, not a file: " },
+        { "output is a device", { in, "/dev/null" }, 1, "output is a character device, not a file: /dev/null" },
+        { "output is a device, with --force", { in, "/dev/null", "--force" }, 1, "output is a character device, not a file: /dev/null" },
+        { "output is a named pipe, with --force", { in, fifo.getFullPathName(), "--force" }, 1, "output is a named pipe (fifo), not a file: " },
+        { "output is a link to nothing", { in, linkToNothing.getFullPathName(), "--force" }, 1, "output is a link that leads nowhere: " },
+        { "a file name after -- is not an option", { "--", folder.getChildFile ("-none.wav").getFullPathName(), out }, 1, "input not found: " },
+        { "an option after -- is a file name", { in, "--", "--force" }, 1, "unsupported output format: --force" },
+        { "--out-dir is a file", { "--out-dir", existing.getFullPathName(), in }, 1, "--out-dir is not a folder: " },
+        { "input is a folder", { folderNamedLikeAFile.getFullPathName(), out }, 1, "input is a folder: " },
         { "unsupported output format", { in, folder.getChildFile ("out.mp3").getFullPathName() }, 1 },
         { "32-bit AIFF", { in, folder.getChildFile ("out.aiff").getFullPathName(), "--bit-depth", "32" }, 1 },
         { "32-bit FLAC", { in, folder.getChildFile ("out.flac").getFullPathName(), "--bit-depth", "32" }, 1 },
@@ -102,6 +118,10 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
         EXPECT_TRUE (result.output.startsWith ("quelor-render: ")) << result.output;
         EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << result.output;
+        if (c.says != nullptr)
+        {
+            EXPECT_TRUE (result.output.startsWith (juce::String ("quelor-render: ") + c.says)) << result.output;
+        }
         EXPECT_EQ (filesInFolder(), before);
     }
     EXPECT_EQ (read (existing).samples.getNumSamples(), 100);

@@ -11,7 +11,7 @@ TEST_F (RenderCli, PeakMemoryDoesNotGrowWithTheLength)
         const auto file = folder.getChildFile (name);
         juce::String error;
         EXPECT_TRUE (writeAudioFileSafely (
-            file,
+            file.getFullPathName().toStdString(),
             48000.0,
             2,
             24,

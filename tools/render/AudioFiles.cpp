@@ -1,6 +1,9 @@
 #include "AudioFiles.h"
 
+#include "RawPath.h"
 #include "SafeFileWrite.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -10,13 +13,14 @@ struct OutputFormat
     int quality = 0; // the writer's quality option: FLAC's compression level
 };
 
-OutputFormat formatFor (const juce::File& file)
+OutputFormat formatFor (const std::string& path)
 {
-    if (file.hasFileExtension ("wav"))
+    const auto extension = rawpath::extension (path);
+    if (extension == "wav")
         return { std::make_unique<juce::WavAudioFormat>() };
-    if (file.hasFileExtension ("aif;aiff"))
+    if (extension == "aif" || extension == "aiff")
         return { std::make_unique<juce::AiffAudioFormat>() };
-    if (file.hasFileExtension ("flac"))
+    if (extension == "flac")
         return { std::make_unique<juce::FlacAudioFormat>(), 5 };
     return {};
 }
@@ -37,24 +41,33 @@ private:
 };
 }
 
+std::unique_ptr<AudioInput> openAudioFile (const std::string& path, bool salvage, juce::String& error, juce::String& warning)
+{
+    const auto name = rawpath::shown (path);
+    struct stat status
+    {
+    };
+    if (::stat (path.c_str(), &status) != 0)
+    {
+        error = "input not found: " + name;
+        return nullptr;
+    }
+    if (S_ISDIR (status.st_mode))
+    {
+        error = "input is a folder: " + name;
+        return nullptr;
+    }
+    if (isUnfinishedOutput (rawpath::fileName (path)))
+    {
+        error = name + " is the unfinished output of an interrupted render, not audio to render";
+        return nullptr;
+    }
+    return AudioInput::open (path, name, salvage, error, warning);
+}
+
 std::unique_ptr<AudioInput> openAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
 {
-    if (file.isDirectory())
-    {
-        error = "input is a folder: " + file.getFullPathName();
-        return nullptr;
-    }
-    if (! file.existsAsFile())
-    {
-        error = "input not found: " + file.getFullPathName();
-        return nullptr;
-    }
-    if (isUnfinishedOutput (file.getFileName().toStdString()))
-    {
-        error = file.getFullPathName() + " is the unfinished output of an interrupted render, not audio to render";
-        return nullptr;
-    }
-    return AudioInput::open (file.getFullPathName().toStdString(), file.getFullPathName(), salvage, error, warning);
+    return openAudioFile (file.getFullPathName().toStdString(), salvage, error, warning);
 }
 
 std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
@@ -90,27 +103,28 @@ juce::StringArray writableExtensions()
     return { "wav", "aif", "aiff", "flac" };
 }
 
-juce::String whyNotWritable (const juce::File& file, int bitDepth)
+juce::String whyNotWritable (const std::string& path, int bitDepth)
 {
-    const auto output = formatFor (file);
+    const auto output = formatFor (path);
     if (output.format == nullptr)
-        return "unsupported output format: " + file.getFileName() + " (use .wav, .aif, .aiff or .flac)";
+        return "unsupported output format: " + rawpath::shown (rawpath::fileName (path)) + " (use .wav, .aif, .aiff or .flac)";
     if (! output.format->getPossibleBitDepths().contains (bitDepth))
         return output.format->getFormatName() + " cannot hold " + juce::String (bitDepth) + "-bit samples (32-bit float needs .wav)";
     return {};
 }
 
-juce::String whyTooLong (const juce::File& file, int channels, juce::int64 frames, int bitDepth)
+juce::String whyTooLong (const std::string& path, int channels, juce::int64 frames, int bitDepth)
 {
     // Room for the header below the largest size a signed 32-bit field holds.
     constexpr juce::int64 aiffLimit = std::numeric_limits<juce::int32>::max() - 4096;
     const auto bytes = frames * channels * (bitDepth / 8);
-    if (file.hasFileExtension ("aif;aiff") && bytes > aiffLimit)
+    const auto extension = rawpath::extension (path);
+    if ((extension == "aif" || extension == "aiff") && bytes > aiffLimit)
         return "an AIFF file holds at most 2 GiB of audio and this render makes " + juce::String (static_cast<double> (bytes) / (1 << 30), 2) + " GiB; use .wav (RF64 past 4 GiB) or .flac";
     return {};
 }
 
-bool writeAudioFileSafely (const juce::File& destination, double sampleRate, int channels, int bitDepth, const std::function<bool (juce::AudioFormatWriter&)>& produce, juce::String& error)
+bool writeAudioFileSafely (const std::string& destination, double sampleRate, int channels, int bitDepth, const std::function<bool (juce::AudioFormatWriter&)>& produce, juce::String& error)
 {
     if (error = whyNotWritable (destination, bitDepth); error.isNotEmpty())
         return false;
@@ -127,13 +141,13 @@ bool writeAudioFileSafely (const juce::File& destination, double sampleRate, int
         borrowed.release(); // the writer owns it now
         return produce (*writer);
     };
-    return writeThroughTemporary (destination, write, error);
+    return writeThroughTemporary (destination, rawpath::shown (destination), write, error);
 }
 
 bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio, int bitDepth, juce::String& error)
 {
     return writeAudioFileSafely (
-        destination,
+        destination.getFullPathName().toStdString(),
         audio.sampleRate,
         audio.samples.getNumChannels(),
         bitDepth,

@@ -4,13 +4,17 @@
 #include "Console.h"
 #include "Interruption.h"
 #include "JobProcesses.h"
+#include "RawPath.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,34 +23,32 @@ namespace
 using Outcome = JobProcesses::Outcome;
 
 // The command line that renders one file of the batch with the batch's settings.
-juce::StringArray commandFor (const juce::File& input, const juce::File& output, const RenderOptions& options)
+std::vector<std::string> commandFor (const std::string& input, const std::string& output, const RenderOptions& options)
 {
-    juce::StringArray args { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                             input.getFullPathName(),
-                             output.getFullPathName(),
-                             "--plugin",
-                             options.plugin.getFullPathName(),
-                             "--block",
-                             juce::String (options.blockSize),
-                             "--bit-depth",
-                             juce::String (options.bitDepth) };
+    std::vector<std::string> args { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString(),
+                                    "--plugin",
+                                    options.plugin.getFullPathName().toStdString(),
+                                    "--block",
+                                    std::to_string (options.blockSize),
+                                    "--bit-depth",
+                                    std::to_string (options.bitDepth) };
     if (options.strength)
-        args.addArray ({ "--strength", juce::String (static_cast<double> (*options.strength), 15) });
+        args.insert (args.end(), { "--strength", juce::String (static_cast<double> (*options.strength), 15).toStdString() });
     if (options.expanse)
-        args.addArray ({ "--expanse", *options.expanse ? "on" : "off" });
+        args.insert (args.end(), { "--expanse", *options.expanse ? "on" : "off" });
     for (const auto& [set, flag] : { std::pair { options.bypass, "--bypass" }, std::pair { options.keepTail, "--keep-tail" }, std::pair { options.force, "--force" }, std::pair { options.salvage, "--salvage" } })
         if (set)
-            args.add (flag);
+            args.emplace_back (flag);
+    args.insert (args.end(), { "--", input, output });
     return args;
 }
 
 // How long the rendered file plays, read from its header.
-double secondsIn (const juce::File& file)
+double secondsIn (const std::string& file)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    return reader != nullptr && reader->sampleRate > 0 ? static_cast<double> (reader->lengthInSamples) / reader->sampleRate : 0.0;
+    juce::String error, warning;
+    const auto rendered = openAudioFile (file, false, error, warning);
+    return rendered != nullptr ? static_cast<double> (rendered->frames()) / rendered->sampleRate() : 0.0;
 }
 
 class BatchReport
@@ -55,7 +57,7 @@ public:
     BatchReport (int filesToDo)
         : files (filesToDo), showProgress (isatty (STDERR_FILENO) != 0) {}
 
-    void finished (const juce::File& input, const Outcome& outcome, double seconds)
+    void finished (const std::string& input, const Outcome& outcome, double seconds)
     {
         const std::scoped_lock lock (mutex);
         if (stopped)
@@ -64,12 +66,12 @@ public:
         // Each of the job's lines, named after its input.
         for (auto line : juce::StringArray::fromLines (outcome.output.trimEnd()))
             if (line.isNotEmpty())
-                std::cerr << "quelor-render: " << input.getFileName() << ": " << line.fromFirstOccurrenceOf ("quelor-render: ", false, false) << std::endl;
+                std::cerr << "quelor-render: " << rawpath::shown (rawpath::fileName (input)) << ": " << line.fromFirstOccurrenceOf ("quelor-render: ", false, false) << std::endl;
         ++done;
         if (outcome.exitCode == 0)
             audioSeconds += seconds;
         else
-            failed.add (input.getFullPathName());
+            failed.add (rawpath::shown (input));
         drawProgress();
     }
 
@@ -119,33 +121,38 @@ private:
 };
 }
 
-juce::File batchOutputFor (const juce::File& input, const RenderOptions& options)
+std::string batchOutputFor (const std::string& input, const RenderOptions& options)
 {
     // An input the tool reads but does not write (Wave64, RF64, AIFF-C named
     // .aifc, any name) becomes a WAV file.
-    const auto own = input.getFileExtension();
-    const auto extension = options.format.isNotEmpty()                               ? "." + options.format
-                           : writableExtensions().contains (own.substring (1), true) ? own
-                                                                                     : juce::String (".wav");
-    return options.outDir.getChildFile (input.getFileNameWithoutExtension() + extension);
+    const auto own = rawpath::extension (input);
+    const auto extension = options.format.isNotEmpty()                          ? options.format.toStdString()
+                           : writableExtensions().contains (juce::String (own)) ? own
+                                                                                : std::string ("wav");
+    return options.outDir + "/" + rawpath::stem (input) + "." + extension;
 }
 
 int renderBatch (const RenderOptions& options)
 {
-    std::map<juce::String, juce::File> claimed;
+    std::map<std::string, std::string> claimed;
     for (const auto& input : options.inputs)
     {
-        const auto output = batchOutputFor (input, options).getFullPathName();
+        const auto output = batchOutputFor (input, options);
         if (const auto earlier = claimed.find (output); earlier != claimed.end())
-            return console::fail (earlier->second.getFullPathName() + " and " + input.getFullPathName() + " would both be written to " + output + "; nothing was rendered");
+            return console::fail (rawpath::shown (earlier->second) + " and " + rawpath::shown (input) + " would both be written to " + rawpath::shown (output) + "; nothing was rendered");
         claimed.emplace (output, input);
     }
     if (! options.plugin.exists())
         return console::fail ("plug-in not found: " + options.plugin.getFullPathName());
-    if (const auto made = options.outDir.createDirectory(); made.failed())
-        return console::fail ("cannot create " + options.outDir.getFullPathName() + ": " + made.getErrorMessage());
+    if (::mkdir (options.outDir.c_str(), 0777) != 0 && errno != EEXIST)
+        return console::fail ("cannot create " + rawpath::shown (options.outDir) + ": " + juce::String (std::strerror (errno)));
+    struct stat status
+    {
+    };
+    if (::stat (options.outDir.c_str(), &status) != 0 || ! S_ISDIR (status.st_mode))
+        return console::fail ("--out-dir is not a folder: " + rawpath::shown (options.outDir));
 
-    const int files = options.inputs.size();
+    const int files = static_cast<int> (options.inputs.size());
     const int jobs = std::min (files, options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus());
     BatchReport report (files);
     JobProcesses processes;
@@ -160,12 +167,9 @@ int renderBatch (const RenderOptions& options)
                               {
                                   for (int i; (i = next++) < files;)
                                   {
-                                      const auto& input = options.inputs.getReference (i);
+                                      const auto& input = options.inputs[static_cast<size_t> (i)];
                                       const auto output = batchOutputFor (input, options);
-                                      std::vector<std::string> command;
-                                      for (const auto& arg : commandFor (input, output, options))
-                                          command.push_back (arg.toStdString());
-                                      const auto outcome = processes.run (command);
+                                      const auto outcome = processes.run (commandFor (input, output, options));
                                       report.finished (input, outcome, outcome.exitCode == 0 ? secondsIn (output) : 0.0);
                                   } });
     for (auto& worker : workers)

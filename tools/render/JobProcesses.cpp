@@ -32,7 +32,6 @@ sigset_t stopSignalSet()
     ::prctl (PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != batch)
         ::_exit (127);
-    ::setpgid (0, 0);
     for (const int signalNumber : stopSignals)
         ::signal (signalNumber, SIG_DFL);
     ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);

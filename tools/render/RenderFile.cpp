@@ -4,24 +4,75 @@
 #include "Console.h"
 #include "OfflineRender.h"
 #include "PluginSettings.h"
+#include "RawPath.h"
 #include "host/PluginHost.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 // Whether both names lead to the same file, through links of any kind.
-bool sameFile (const juce::File& a, const juce::File& b)
+bool sameFile (const std::string& a, const std::string& b)
 {
-    if (a.getFullPathName() == b.getFullPathName())
+    if (a == b)
         return true;
     struct stat first
     {
     }, second {};
-    return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
+    return ::stat (a.c_str(), &first) == 0 && ::stat (b.c_str(), &second) == 0
            && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// What a file that is not a regular one is, for the line that refuses it.
+const char* kindOf (mode_t mode)
+{
+    return S_ISDIR (mode) ? "a folder" : S_ISCHR (mode) ? "a character device"
+                                     : S_ISBLK (mode)   ? "a block device"
+                                     : S_ISFIFO (mode)  ? "a named pipe (fifo)"
+                                     : S_ISSOCK (mode)  ? "a socket"
+                                                        : "not a regular file";
+}
+
+// Where the output goes: the path itself, or for a link to a file the file it
+// leads to, which is replaced and the link kept. Sets error for an output that
+// cannot be replaced by a file.
+std::optional<std::string> outputTarget (const std::string& path, bool force, juce::String& error)
+{
+    const auto name = rawpath::shown (path);
+    struct stat link
+    {
+    }, target {};
+    if (::lstat (path.c_str(), &link) != 0)
+        return path;
+    if (::stat (path.c_str(), &target) != 0)
+    {
+        error = "output is a link that leads nowhere: " + name;
+        return std::nullopt;
+    }
+    if (! S_ISREG (target.st_mode))
+    {
+        error = "output is " + juce::String (kindOf (target.st_mode)) + ", not a file: " + name;
+        return std::nullopt;
+    }
+    if (! force)
+    {
+        error = "output exists: " + name + " (use --force to overwrite)";
+        return std::nullopt;
+    }
+    if (S_ISLNK (link.st_mode))
+    {
+        char* resolved = ::realpath (path.c_str(), nullptr);
+        if (resolved == nullptr)
+            return path;
+        std::string file (resolved);
+        std::free (resolved);
+        return file;
+    }
+    return path;
 }
 
 float peakOf (const juce::AudioBuffer<float>& buffer, int start, int count)
@@ -86,19 +137,20 @@ int renderFile (const RenderOptions& options)
 {
     if (sameFile (options.input, options.output))
         return console::fail ("the output must not be the input file");
+    juce::String error, damage;
+    const auto output = outputTarget (options.output, options.force, error);
+    if (! output)
+        return console::fail (error);
     if (const auto why = whyNotWritable (options.output, options.bitDepth); why.isNotEmpty())
         return console::fail (why);
-    if (options.output.exists() && ! options.force)
-        return console::fail ("output exists: " + options.output.getFullPathName() + " (use --force to overwrite)");
 
-    juce::String error, damage;
     const auto input = openAudioFile (options.input, options.salvage, error, damage);
     if (input == nullptr)
         return console::fail (error);
     const int channels = input->channels();
     const double sampleRate = input->sampleRate();
     if (channels != 1 && channels != 2)
-        return console::fail ("only mono and stereo files can be rendered; " + options.input.getFileName() + " has " + juce::String (channels) + " channels");
+        return console::fail ("only mono and stereo files can be rendered; " + rawpath::shown (rawpath::fileName (options.input)) + " has " + juce::String (channels) + " channels");
 
     auto plugin = host::loadVst3 (options.plugin, sampleRate, options.blockSize, channels, error);
     if (plugin.instance == nullptr)
@@ -111,7 +163,7 @@ int renderFile (const RenderOptions& options)
         console::warn (damage);
 
     const auto tailFrames = options.keepTail ? juce::roundToInt (plugin.instance->getTailLengthSeconds() * sampleRate) : 0;
-    if (const auto why = whyTooLong (options.output, channels, input->frames() + tailFrames, options.bitDepth); why.isNotEmpty())
+    if (const auto why = whyTooLong (*output, channels, input->frames() + tailFrames, options.bitDepth); why.isNotEmpty())
         return console::fail (why);
     const double seconds = static_cast<double> (input->frames()) / sampleRate;
     ProgressBar bar;
@@ -135,7 +187,7 @@ int renderFile (const RenderOptions& options)
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const bool written = writeAudioFileSafely (
-        options.output,
+        *output,
         sampleRate,
         channels,
         options.bitDepth,
@@ -156,13 +208,13 @@ int renderFile (const RenderOptions& options)
     plugin.instance->releaseResources();
 
     if (! written)
-        return console::fail (readFailed ? "reading " + options.input.getFullPathName() + " failed" : error);
+        return console::fail (readFailed ? "reading " + rawpath::shown (options.input) + " failed" : error);
 
     if (nonFinite > 0)
         console::warn (withThousands (nonFinite) + " NaN or infinite input samples were treated as silence");
     if (options.bitDepth < 32 && clipped > 0)
         console::warn ("the output peaks above 0 dBFS and " + withThousands (clipped) + (clipped == 1 ? " sample is" : " samples are") + " clipped in " + juce::String (options.bitDepth) + "-bit; use --bit-depth 32 to keep it");
     console::say (juce::String (seconds, 2) + " s in " + juce::String (elapsed, 2) + " s (" + juce::String (juce::roundToInt (seconds / std::max (elapsed, 1e-6)))
-                  + "x real time), peak in " + decibels (inputPeak) + ", out " + decibels (outputPeak) + " -> " + options.output.getFullPathName());
+                  + "x real time), peak in " + decibels (inputPeak) + ", out " + decibels (outputPeak) + " -> " + rawpath::shown (options.output));
     return 0;
 }

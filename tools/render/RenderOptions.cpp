@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "RawPath.h"
+
 namespace
 {
 // Reads a whole number in [lowest, highest] or explains why not.
@@ -43,24 +45,36 @@ std::optional<bool> parseSwitch (const juce::String& option, const juce::String&
 }
 }
 
-std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::File& defaultPlugin, juce::String& error)
+std::optional<RenderOptions> parseRenderArguments (const std::vector<std::string>& rawArgs, const juce::File& defaultPlugin, juce::String& error)
 {
     RenderOptions options;
     options.plugin = defaultPlugin;
-    juce::StringArray positional;
+    std::vector<std::string> positional;
 
-    for (int i = 0; i < args.size(); ++i)
+    bool optionsEnded = false;
+    for (size_t i = 0; i < rawArgs.size(); ++i)
     {
-        const auto& arg = args[i];
+        const auto arg = juce::String::fromUTF8 (rawArgs[i].c_str());
         const auto needsValue = [&]() -> std::optional<juce::String>
         {
-            if (i + 1 >= args.size())
+            if (i + 1 >= rawArgs.size())
             {
                 error = arg + " needs a value";
                 return std::nullopt;
             }
-            return args[++i];
+            return juce::String::fromUTF8 (rawArgs[++i].c_str());
         };
+
+        if (optionsEnded || ! (rawArgs[i].size() > 1 && rawArgs[i].front() == '-'))
+        {
+            positional.push_back (rawpath::absolute (rawArgs[i]));
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
 
         if (arg == "--help" || arg == "-h")
         {
@@ -88,7 +102,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             else if (arg == "--snapshot")
                 options.snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
             else if (arg == "--out-dir")
-                options.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+                options.outDir = rawpath::absolute (rawArgs[i]);
             else if (arg == "--format")
             {
                 if (! juce::StringArray { "wav", "aiff", "flac" }.contains (*value))
@@ -146,24 +160,21 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                     options.bitDepth = *number;
             }
         }
-        else if (arg.startsWith ("-") && arg.length() > 1)
+        else
         {
-            error = "unknown option " + arg + " (see --help)";
+            error = "unknown option " + rawpath::shown (rawArgs[i]) + " (see --help; -- before a file name that starts with -)";
             return std::nullopt;
         }
-        else
-            positional.add (arg);
     }
 
     if (options.isBatch())
     {
-        if (positional.isEmpty())
+        if (positional.empty())
         {
             error = "--out-dir needs at least one input file";
             return std::nullopt;
         }
-        for (const auto& name : positional)
-            options.inputs.add (juce::File::getCurrentWorkingDirectory().getChildFile (name));
+        options.inputs = positional;
     }
     else if (options.format.isNotEmpty() || options.jobs != 0)
     {
@@ -172,16 +183,24 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     }
     else if (positional.size() == 2)
     {
-        options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
-        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+        options.input = positional[0];
+        options.output = positional[1];
     }
-    else if (! (positional.isEmpty() && options.snapshot != juce::File()))
+    else if (! (positional.empty() && options.snapshot != juce::File()))
     {
         error = positional.size() > 2 ? "too many file names: give one input and one output"
                                       : "give an input file and an output file (see --help)";
         return std::nullopt;
     }
     return options;
+}
+
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::File& defaultPlugin, juce::String& error)
+{
+    std::vector<std::string> bytes;
+    for (const auto& arg : args)
+        bytes.push_back (arg.toStdString());
+    return parseRenderArguments (bytes, defaultPlugin, error);
 }
 
 juce::String renderUsage()
