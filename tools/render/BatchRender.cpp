@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Interruption.h"
 #include "JobProcesses.h"
+#include "OptionTable.h"
 #include "RawPath.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -25,20 +26,9 @@ using Outcome = JobProcesses::Outcome;
 // The command line that renders one file of the batch with the batch's settings.
 std::vector<std::string> commandFor (const std::string& input, const std::string& output, const RenderOptions& options)
 {
-    std::vector<std::string> args { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString(),
-                                    "--plugin",
-                                    options.plugin.getFullPathName().toStdString(),
-                                    "--block",
-                                    std::to_string (options.blockSize),
-                                    "--bit-depth",
-                                    std::to_string (options.bitDepth) };
-    if (options.strength)
-        args.insert (args.end(), { "--strength", juce::String (static_cast<double> (*options.strength), 15).toStdString() });
-    if (options.expanse)
-        args.insert (args.end(), { "--expanse", *options.expanse ? "on" : "off" });
-    for (const auto& [set, flag] : { std::pair { options.bypass, "--bypass" }, std::pair { options.keepTail, "--keep-tail" }, std::pair { options.force, "--force" }, std::pair { options.salvage, "--salvage" } })
-        if (set)
-            args.emplace_back (flag);
+    std::vector<std::string> args { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString() };
+    const auto settings = jobArguments (options);
+    args.insert (args.end(), settings.begin(), settings.end());
     args.insert (args.end(), { "--", input, output });
     return args;
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// What the user asked quelor-render to do, parsed from the command line.
+// What the user asked quelor-render to do, parsed from the command line. The
+// options' defaults are those of the option table (OptionTable.h).
 struct RenderOptions
 {
     // Paths of audio files are kept as the bytes the command line gave (made
@@ -20,14 +21,14 @@ struct RenderOptions
     std::optional<float> strength; // 0..100, the plug-in's default when absent
     std::optional<bool> expanse;
     bool bypass = false;
-    int blockSize = 512;
-    int bitDepth = 24;
+    int blockSize = 0;
+    int bitDepth = 0;
     bool force = false;
     bool keepTail = false;
     bool salvage = false;
     juce::File snapshot;
     int snapshotWidth = 0; // 0: the editor's own size
-    double snapshotScale = 1.0; // the display scale of the snapshot's window
+    double snapshotScale = 0.0; // the display scale of the snapshot's window
     bool help = false;
 
     bool isBatch() const { return ! outDir.empty(); }
