@@ -17,6 +17,16 @@ bool sox (const juce::StringArray& args)
     return process.waitForProcessToFinish (30000) && process.getExitCode() == 0;
 }
 
+// The file sox makes from source with these options.
+juce::File madeBySox (const juce::File& source, const juce::File& destination, const juce::StringArray& soxArgs)
+{
+    auto args = juce::StringArray { source.getFullPathName() };
+    args.addArray (soxArgs);
+    args.add (destination.getFullPathName());
+    EXPECT_TRUE (sox (args)) << destination.getFileName();
+    return destination;
+}
+
 // A 16-bit AIFF-C file of big-endian samples rewritten with little-endian
 // ones, as the 'sowt' encoding has them.
 juce::File asLittleEndian (const juce::File& aifc, const juce::File& destination)
@@ -148,11 +158,7 @@ TEST_F (RenderCli, ReadsEveryCommonEncodingAsTheSameAudioInFloatingPoint)
 
     for (const auto& c : cases)
     {
-        const auto encoded = folder.getChildFile (c.name);
-        auto args = juce::StringArray { (c.fromMono ? mono : source).getFullPathName() };
-        args.addArray (c.soxArgs);
-        args.add (encoded.getFullPathName());
-        ASSERT_TRUE (sox (args)) << c.name;
+        const auto encoded = madeBySox (c.fromMono ? mono : source, folder.getChildFile (c.name), c.soxArgs);
         check (c.name, encoded, encoded, c.exact ? (c.fromMono ? mono : source) : juce::File());
     }
     // RF64 written byte by byte from the 16-bit WAV, whose audio it carries.
@@ -171,13 +177,7 @@ TEST_F (RenderCli, AnEncodingThatIsNotReadIsRefusedByName)
         GTEST_SKIP() << "sox is not installed";
     const auto source = write ("source.wav", testsignals::noise (2, 4800, 23), 48000.0, 16);
     const auto made = [&] (const char* name, const juce::StringArray& soxArgs)
-    {
-        auto args = juce::StringArray { source.getFullPathName() };
-        args.addArray (soxArgs);
-        args.add (folder.getChildFile (name).getFullPathName());
-        EXPECT_TRUE (sox (args)) << name;
-        return folder.getChildFile (name);
-    };
+    { return madeBySox (source, folder.getChildFile (name), soxArgs); };
 
     struct Case
     {
@@ -212,13 +212,7 @@ TEST_F (RenderCli, DamageIsFoundInEveryContainer)
     constexpr int frames = 4800;
     const auto source = write ("source.wav", onTheGridOf24Bits (testsignals::noise (2, frames, 24, 0.7f)));
     const auto made = [&] (const char* name, const juce::StringArray& soxArgs)
-    {
-        auto args = juce::StringArray { source.getFullPathName() };
-        args.addArray (soxArgs);
-        args.add (folder.getChildFile (name).getFullPathName());
-        EXPECT_TRUE (sox (args)) << name;
-        return folder.getChildFile (name);
-    };
+    { return madeBySox (source, folder.getChildFile (name), soxArgs); };
     const auto wave64 = made ("whole.w64", { "-t", "w64", "-b", "24" });
     const auto sowt = asLittleEndian (made ("big.aifc", { "-t", "aifc", "-b", "16" }), folder.getChildFile ("whole.aifc"));
     const auto aiff = made ("whole.aiff", { "-t", "aiff", "-b", "24" });

@@ -93,10 +93,11 @@ TEST_F (RenderCli, TheTemporaryNameStaysWithinTheNameLimitAndRecognisable)
     std::string accented;
     for (int i = 0; i < 125; ++i)
         accented += "\xc3\xa9";
-    const auto cut = temporaryNameFor (accented + ".wav", 12, 255);
+    // ".1.partial" leaves an odd number of bytes for the name: the cut falls inside a character.
+    const auto cut = temporaryNameFor (accented + ".wav", 1, 255);
     EXPECT_LE (cut.size(), 255u);
     EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (cut.c_str(), static_cast<int> (cut.size())));
-    EXPECT_TRUE (cut.front() == '.' && juce::String (cut).endsWith ("~.12.partial"));
+    EXPECT_TRUE (cut.front() == '.' && juce::String (cut).endsWith ("~.1.partial"));
     EXPECT_TRUE (isUnfinishedOutput (shortened) && isUnfinishedOutput (cut) && ! isUnfinishedOutput (longest) && ! isUnfinishedOutput (".partial"));
 }
 
