@@ -5,19 +5,6 @@
 
 namespace
 {
-// Waits until a temporary file of a render appears in the folder.
-bool partialFileAppears (const juce::File& directory)
-{
-    for (int waited = 0; waited < 20000; ++waited)
-    {
-        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, ".*.partial", juce::File::findFiles))
-            if (entry.getFile().exists())
-                return true;
-        usleep (500);
-    }
-    return false;
-}
-
 // The processes whose command line names the folder.
 int processesNaming (const juce::File& directory)
 {

@@ -125,3 +125,17 @@ TEST_F (RenderCli, ForceWritesThroughALinkAndKeepsIt)
     EXPECT_EQ (read (target).samples.getNumSamples(), 4800);
     EXPECT_EQ (filesInFolder(), juce::StringArray ({ "in.wav", "link.wav", "target.wav" }));
 }
+
+TEST_F (RenderCli, AnOutputThatBecomesAFolderDuringTheRenderIsNotReplaced)
+{
+    const auto input = write ("long.wav", testsignals::noise (2, 20 * 48000, 45, 0.25f), 48000.0, 16);
+    const auto output = folder.getChildFile ("out.wav");
+    RunningTool tool ({ input.getFullPathName(), output.getFullPathName(), "--block", "1" });
+    ASSERT_TRUE (partialFileAppears (folder));
+    ASSERT_TRUE (output.createDirectory());
+    const auto result = tool.finish();
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_EQ (linesOf (result.output), juce::StringArray ("quelor-render: cannot write " + output.getFullPathName() + ": Is a directory"));
+    EXPECT_EQ (filesInFolder(), juce::StringArray ({ "long.wav", "out.wav" }));
+    EXPECT_TRUE (output.isDirectory());
+}

@@ -86,6 +86,19 @@ private:
     int output = -1;
 };
 
+// Waits until a temporary file of a render appears in the folder.
+inline bool partialFileAppears (const juce::File& directory)
+{
+    for (int waited = 0; waited < 20000; ++waited)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, ".*.partial", juce::File::findFiles))
+            if (entry.getFile().exists())
+                return true;
+        usleep (500);
+    }
+    return false;
+}
+
 class RenderCli : public ::testing::Test
 {
 protected:
