@@ -1,5 +1,6 @@
 // quelor-render on file names as the file system has them.
 #include "RenderCliFixture.h"
+#include "RawPath.h"
 #include "SafeFileWrite.h"
 
 #include <dirent.h>
@@ -96,7 +97,7 @@ TEST_F (RenderCli, TheTemporaryNameStaysWithinTheNameLimitAndRecognisable)
     // ".1.partial" leaves an odd number of bytes for the name: the cut falls inside a character.
     const auto cut = temporaryNameFor (accented + ".wav", 1, 255);
     EXPECT_LE (cut.size(), 255u);
-    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (cut.c_str(), static_cast<int> (cut.size())));
+    EXPECT_FALSE (rawpath::shown (cut).contains ("\\x")) << rawpath::shown (cut);
     EXPECT_TRUE (cut.front() == '.' && juce::String (cut).endsWith ("~.1.partial"));
     EXPECT_TRUE (isUnfinishedOutput (shortened) && isUnfinishedOutput (cut) && ! isUnfinishedOutput (longest) && ! isUnfinishedOutput (".partial"));
 }
