@@ -12,9 +12,16 @@ int processesNaming (const juce::File& directory)
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
         if (entry.getFile().getFileName().containsOnly ("0123456789"))
         {
-            juce::MemoryBlock commandLine;
-            entry.getFile().getChildFile ("cmdline").loadFileAsData (commandLine);
-            found += commandLine.toString().replaceCharacter ('\0', ' ').contains (directory.getFullPathName()) ? 1 : 0;
+            // Read until it ends: the system gives its files under /proc no
+            // size, and a process may end while it is read.
+            std::string commandLine;
+            const int descriptor = open (entry.getFile().getChildFile ("cmdline").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+            char chunk[4096];
+            for (ssize_t got; descriptor >= 0 && (got = read (descriptor, chunk, sizeof (chunk))) > 0;)
+                commandLine.append (chunk, static_cast<size_t> (got));
+            if (descriptor >= 0)
+                close (descriptor);
+            found += commandLine.find (directory.getFullPathName().toStdString()) != std::string::npos ? 1 : 0;
         }
     return found;
 }
@@ -79,8 +86,7 @@ TEST_F (RenderCli, ABatchStopsItsJobsAndNoneOutlivesIt)
         ASSERT_TRUE (outDir.createDirectory());
         RunningTool batch ({ "--out-dir", outDir.getFullPathName(), "--jobs", "2", "--block", "1", first.getFullPathName(), second.getFullPathName() });
         ASSERT_TRUE (partialFileAppears (outDir));
-        // Ctrl-C reaches every process of the terminal's foreground group: the
-        // batch and its jobs at once.
+        // Ctrl-C reaches every process of the terminal's foreground group.
         ASSERT_EQ (kill (c.signalNumber == SIGINT ? -batch.pid : batch.pid, c.signalNumber), 0);
         const auto result = batch.finish();
         if (c.signalNumber == SIGKILL)

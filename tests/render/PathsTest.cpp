@@ -1,6 +1,6 @@
 // quelor-render on file names as the file system has them.
-#include "RenderCliFixture.h"
 #include "RawPath.h"
+#include "RenderCliFixture.h"
 #include "SafeFileWrite.h"
 
 #include <dirent.h>

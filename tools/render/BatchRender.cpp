@@ -50,7 +50,8 @@ public:
     void finished (const std::string& input, const Outcome& outcome, double seconds)
     {
         const std::scoped_lock lock (mutex);
-        if (stopped)
+        // A job the same Ctrl-C ended is part of the stop, which has its own line.
+        if (stopped || interruption::stopRequested())
             return;
         clearProgress();
         // Each of the job's lines, named after its input.
@@ -164,6 +165,8 @@ int renderBatch (const RenderOptions& options)
                                   } });
     for (auto& worker : workers)
         worker.join();
+    if (interruption::stopRequested())
+        interruption::awaitStop();
     interruption::onStop ({});
     return report.conclude();
 }

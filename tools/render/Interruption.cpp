@@ -16,6 +16,7 @@ namespace
     constexpr int watchedSignals[] { SIGINT, SIGTERM, SIGHUP };
 
     int pipeEnds[2] { -1, -1 };
+    volatile std::sig_atomic_t requested = 0;
 
     // Guards the registered files and the stop: a rename or a removal under this
     // lock is finished before a stop removes anything, and none starts after.
@@ -109,6 +110,17 @@ void finishTemporary (const std::string& path, const std::function<void()>& fini
     finish();
     auto& files = temporaries();
     files.erase (std::remove (files.begin(), files.end(), path), files.end());
+}
+
+bool stopRequested()
+{
+    return requested != 0;
+}
+
+void awaitStop()
+{
+    for (;;)
+        ::pause();
 }
 
 std::string stopMessage (int signalNumber)

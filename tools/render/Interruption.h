@@ -27,6 +27,15 @@ bool createTemporary (const std::string& path, const std::function<bool()>& crea
 // removal) so that no stop can come between it and dropping the registration.
 void finishTemporary (const std::string& path, const std::function<void()>& finish);
 
+// Whether a stop signal has arrived (set by the handler itself, before the
+// watcher acts on it): what a stopping process finds meanwhile, such as jobs
+// that ended because the same Ctrl-C reached them, is not to be reported.
+bool stopRequested();
+
+// For a thread that finds a stop requested: waits for the watcher to end the
+// process, and never returns.
+[[noreturn]] void awaitStop();
+
 // The line printed on a stop, without the tool's name: "stopped by SIGTERM; ...".
 std::string stopMessage (int signalNumber);
 }

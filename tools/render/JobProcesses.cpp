@@ -32,6 +32,8 @@ sigset_t stopSignalSet()
     ::prctl (PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != batch)
         ::_exit (127);
+    // A Ctrl-C reaches the batch alone, which stops its jobs and reports once.
+    ::setpgid (0, 0);
     for (const int signalNumber : stopSignals)
         ::signal (signalNumber, SIG_DFL);
     ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);

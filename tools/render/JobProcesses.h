@@ -11,8 +11,8 @@
 
 // The processes a batch runs its files in. A job cannot outlive the batch:
 // the system sends it SIGTERM when the thread that started it ends, however
-// the batch ends (even by SIGKILL). A Ctrl-C reaches the jobs as well as the
-// batch (they share its process group, so Ctrl-Z also pauses them all).
+// the batch ends (even by SIGKILL). Jobs run in process groups of their own,
+// so a Ctrl-C reaches the batch alone, which stops them and reports once.
 class JobProcesses
 {
 public:
