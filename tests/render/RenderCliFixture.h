@@ -6,6 +6,7 @@
 #include "support/TestSignals.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -137,8 +138,21 @@ protected:
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        // Under the address sanitizer freed memory waits in a quarantine, which
+        // makes the resident size follow what was ever allocated: none is kept.
+        std::vector<std::string> environment;
+        for (auto** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp (*variable, "ASAN_OPTIONS=", 13) != 0)
+                environment.emplace_back (*variable);
+        const auto* asanOptions = std::getenv ("ASAN_OPTIONS");
+        environment.push_back (std::string ("ASAN_OPTIONS=") + (asanOptions != nullptr ? std::string (asanOptions) + ":" : std::string()) + "quarantine_size_mb=0");
+        std::vector<char*> envp;
+        for (auto& variable : environment)
+            envp.push_back (variable.data());
+        envp.push_back (nullptr);
+
         pid_t child = 0;
-        EXPECT_EQ (posix_spawn (&child, argv.front(), &actions, nullptr, argv.data(), environ), 0);
+        EXPECT_EQ (posix_spawn (&child, argv.front(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy (&actions);
         int status = 0;
         rusage usage {};

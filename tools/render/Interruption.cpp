@@ -38,7 +38,7 @@ namespace
         return stop;
     }
 
-    extern "C" void noteSignal (int signalNumber)
+    void noteSignal (int signalNumber)
     {
         const int savedErrno = errno;
         const auto byte = static_cast<unsigned char> (signalNumber);

@@ -34,9 +34,9 @@ bool isReadWavTag (unsigned int tag)
     return tag == 0x0001 || tag == 0x0003 || tag == 0x0006 || tag == 0x0007;
 }
 
-unsigned int littleEndian16 (const unsigned char* at) { return static_cast<unsigned int> (at[0] | (at[1] << 8)); }
-unsigned long littleEndian32 (const unsigned char* at) { return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<unsigned long> (at[3]) << 24); }
-unsigned long bigEndian32 (const unsigned char* at) { return at[3] | (at[2] << 8) | (at[1] << 16) | (static_cast<unsigned long> (at[0]) << 24); }
+unsigned int littleEndian16 (const unsigned char* at) { return static_cast<unsigned int> (at[0]) | (static_cast<unsigned int> (at[1]) << 8); }
+unsigned long littleEndian32 (const unsigned char* at) { return static_cast<unsigned long> (littleEndian16 (at)) | (static_cast<unsigned long> (littleEndian16 (at + 2)) << 16); }
+unsigned long bigEndian32 (const unsigned char* at) { return (static_cast<unsigned long> (at[0]) << 24) | (static_cast<unsigned long> (at[1]) << 16) | (static_cast<unsigned long> (at[2]) << 8) | at[3]; }
 
 // The first bytes of the file, enough for the headers that name an encoding.
 std::string headOf (const std::string& path)
