@@ -23,6 +23,9 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
     # FLAC files in the render tool (Debian's JUCE uses the system libFLAC)
     libflac-dev
+    # the render tool's reader of every WAV, RF64, Wave64, AIFF and FLAC encoding,
+    # and the tool its tests make those files with
+    libsndfile1-dev sox
     # the editor's picture decoder
     libdeflate-dev
     # the expanse stage's fast convolution at high rates

@@ -194,8 +194,12 @@ TEST_F (DebianPackage, DependsCoversEveryLibraryTheBinariesNeed)
         for (const auto& library : needed)
             EXPECT_EQ (depended.count (library), 1u) << library << " is linked but no package of \"" << lines[3] << "\" brings it";
         // Opened by name at run time: the editor cannot open without X11, the rest only add to it.
+        // A library's symbol version ("libsndfile.so.1.0") names the start of its file's name.
+        const auto brings = [] (const std::set<juce::String>& files, const juce::String& library)
+        { return files.count (library) == 1 || std::any_of (files.begin(), files.end(), [&] (const juce::String& file)
+                                                            { return file.startsWith (library + "."); }); };
         for (const auto& library : librariesNamedIn (binary))
-            EXPECT_EQ ((library == "libX11.so.6" ? depended : recommended).count (library), 1u) << library << " is opened by name but not declared";
+            EXPECT_TRUE (brings (library == "libX11.so.6" ? depended : recommended, library)) << library << " is opened by name but not declared";
     }
     for (const auto& plugin : { module, root.getChildFile (lv2Module) })
     {

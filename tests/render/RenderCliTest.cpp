@@ -1,180 +1,7 @@
 // quelor-render end to end: the real executable on small generated files.
-#include "AudioFiles.h"
-#include "support/TemporaryFolder.h"
-#include "support/TestSignals.h"
+#include "RenderCliFixture.h"
 
-#include <cstring>
-#include <gtest/gtest.h>
-#include <juce_graphics/juce_graphics.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-namespace
-{
-struct CliResult
-{
-    int exitCode;
-    juce::String output;
-};
-
-class RenderCli : public ::testing::Test
-{
-protected:
-    // Runs the tool; with fileSizeLimit (bytes) it runs under that limit on
-    // the files it writes, as a full disk would stop it.
-    CliResult run (juce::StringArray args, rlim_t fileSizeLimit = RLIM_INFINITY) const
-    {
-        args.insert (0, QUELOR_RENDER_EXECUTABLE);
-        juce::ChildProcess process;
-        rlimit previous {};
-        EXPECT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
-        auto limited = previous;
-        limited.rlim_cur = std::min (fileSizeLimit, previous.rlim_max);
-        // The child inherits the limit when it starts; this process writes nothing meanwhile.
-        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
-        const bool started = process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &previous), 0);
-        EXPECT_TRUE (started);
-        const auto output = process.readAllProcessOutput();
-        EXPECT_TRUE (process.waitForProcessToFinish (60000));
-        return { static_cast<int> (process.getExitCode()), output };
-    }
-
-    juce::File write (const juce::String& name, const juce::AudioBuffer<float>& samples, double sampleRate = 48000.0, int bits = 32) const
-    {
-        const auto file = folder.getChildFile (name);
-        juce::String error;
-        EXPECT_TRUE (writeAudioFileSafely (file, { samples, sampleRate }, bits, error)) << error;
-        return file;
-    }
-
-    // Every name in the folder, hidden ones included.
-    static juce::StringArray filesIn (const juce::File& directory)
-    {
-        juce::StringArray names;
-        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
-            names.add (entry.getFile().getFileName());
-        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, ".*", juce::File::findFiles))
-            names.add (entry.getFile().getFileName());
-        names.sort (false);
-        return names;
-    }
-
-    juce::StringArray filesInFolder() const { return filesIn (folder); }
-
-    // The format and bit depth a file was written with, as a reader finds them.
-    static std::pair<juce::String, unsigned int> formatOf (const juce::File& file)
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr)
-            return {};
-        return { reader->getFormatName(), reader->bitsPerSample };
-    }
-
-    AudioFile read (const juce::File& file) const
-    {
-        juce::String error;
-        auto audio = readAudioFile (file, error);
-        EXPECT_TRUE (audio.has_value()) << error;
-        return audio ? *audio : AudioFile {};
-    }
-
-    TemporaryFolder scratch { "quelor-render-test" };
-    const juce::File folder = scratch.folder;
-};
-
-juce::AudioBuffer<float> impulse (int channels, int length, int at)
-{
-    juce::AudioBuffer<float> buffer (channels, length);
-    buffer.clear();
-    for (int ch = 0; ch < channels; ++ch)
-        buffer.setSample (ch, at, 0.5f);
-    return buffer;
-}
-
-juce::StringArray linesOf (const juce::String& output)
-{
-    return juce::StringArray::fromLines (output.trimEnd());
-}
-
-// Largest difference between two buffers over the frames of the first; any
-// difference in shape counts as infinitely large.
-float largestDifference (const juce::AudioBuffer<float>& expected, const juce::AudioBuffer<float>& actual)
-{
-    if (expected.getNumChannels() != actual.getNumChannels() || expected.getNumSamples() != actual.getNumSamples())
-        return std::numeric_limits<float>::infinity();
-    float worst = 0.0f;
-    for (int ch = 0; ch < expected.getNumChannels(); ++ch)
-        worst = std::max (worst, testsignals::maxDelayedDifference (expected, actual, ch, 0));
-    return worst;
-}
-
-juce::AudioBuffer<float> firstFrames (const juce::AudioBuffer<float>& samples, int frames)
-{
-    juce::AudioBuffer<float> part (samples.getNumChannels(), frames);
-    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
-        part.copyFrom (ch, 0, samples, ch, 0, frames);
-    return part;
-}
-
-// The file's bytes, to damage them as an interrupted copy or a crashed recorder would.
-struct FileBytes
-{
-    explicit FileBytes (const juce::File& file) { file.loadFileAsData (bytes); }
-
-    // Where the first occurrence of a chunk name starts.
-    size_t find (const char* tag) const
-    {
-        const auto* data = static_cast<const char*> (bytes.getData());
-        for (size_t i = 12; i + 4 <= bytes.getSize(); ++i)
-            if (std::memcmp (data + i, tag, 4) == 0)
-                return i;
-        ADD_FAILURE() << "no " << tag << " chunk";
-        return 0;
-    }
-
-    void putLittleEndian (size_t at, juce::uint32 value)
-    {
-        for (int i = 0; i < 4; ++i)
-            static_cast<juce::uint8*> (bytes.getData())[at + static_cast<size_t> (i)] = static_cast<juce::uint8> (value >> (8 * i));
-    }
-
-    void append (std::initializer_list<juce::uint8> more)
-    {
-        for (const auto byte : more)
-            bytes.append (&byte, 1);
-    }
-
-    // The first `length` bytes (a count of any integer type) as the given file.
-    template <typename Length>
-    juce::File saveAs (const juce::File& file, Length length) const
-    {
-        EXPECT_TRUE (file.replaceWithData (bytes.getData(), std::min (static_cast<size_t> (length), bytes.getSize())));
-        return file;
-    }
-
-    // Where a FLAC file's first audio frame starts: after "fLaC" and the
-    // metadata blocks (a flag for the last one, a type and a 24-bit length).
-    size_t flacAudioStart() const
-    {
-        const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-        for (size_t at = 4; at + 4 <= bytes.getSize();)
-        {
-            const size_t length = (size_t (data[at + 1]) << 16) | (size_t (data[at + 2]) << 8) | data[at + 3];
-            const bool last = (data[at] & 0x80) != 0;
-            at += 4 + length;
-            if (last)
-                return at;
-        }
-        ADD_FAILURE() << "no FLAC audio";
-        return 0;
-    }
-
-    juce::MemoryBlock bytes;
-};
-}
+#include <sys/stat.h>
 
 TEST_F (RenderCli, CompensatesTheLatencyForMonoAndStereoAtAnyRate)
 {
@@ -230,6 +57,10 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
     ASSERT_TRUE (folderNamedLikeAFile.createDirectory());
     const auto linkToExisting = folder.getChildFile ("link.wav");
     ASSERT_TRUE (existing.createSymbolicLink (linkToExisting, false));
+    const auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0666), 0);
+    const auto linkToNothing = folder.getChildFile ("dangling.wav");
+    ASSERT_TRUE (folder.getChildFile ("gone.wav").createSymbolicLink (linkToNothing, false));
     const auto before = filesInFolder();
 
     struct Case
@@ -237,6 +68,7 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         const char* what;
         juce::StringArray args;
         int exitCode;
+        const char* says = nullptr; // the start of what the line says, after the tool's name
     };
     const auto in = stereo.getFullPathName();
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
@@ -246,7 +78,17 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         { "output is the input", { in, in, "--force" }, 1 },
         { "input is a link to the output", { linkToExisting.getFullPathName(), existing.getFullPathName(), "--force" }, 1 },
         { "output exists", { in, existing.getFullPathName() }, 1 },
-        { "output is a folder", { in, folderNamedLikeAFile.getFullPathName(), "--force" }, 1 },
+        { "output is a folder", { in, folderNamedLikeAFile.getFullPathName() }, 1, "output is a folder, not a file: " },
+        { "output is a folder, with --force", { in, folderNamedLikeAFile.getFullPathName(), "--force" }, 1, "output is a folder, not a file: " },
+        { "output is a folder without an extension", { in, folder.getFullPathName() }, 1, "output is a folder, not a file: " },
+        { "output is a device", { in, "/dev/null" }, 1, "output is a character device, not a file: /dev/null" },
+        { "output is a device, with --force", { in, "/dev/null", "--force" }, 1, "output is a character device, not a file: /dev/null" },
+        { "output is a named pipe, with --force", { in, fifo.getFullPathName(), "--force" }, 1, "output is a named pipe (fifo), not a file: " },
+        { "output is a link to nothing", { in, linkToNothing.getFullPathName(), "--force" }, 1, "output is a link that leads nowhere: " },
+        { "a file name after -- is not an option", { "--", folder.getChildFile ("-none.wav").getFullPathName(), out }, 1, "input not found: " },
+        { "an option after -- is a file name", { in, "--", "--force" }, 1, "unsupported output format: --force" },
+        { "--out-dir is a file", { "--out-dir", existing.getFullPathName(), in }, 1, "--out-dir is not a folder: " },
+        { "input is a folder", { folderNamedLikeAFile.getFullPathName(), out }, 1, "input is a folder: " },
         { "unsupported output format", { in, folder.getChildFile ("out.mp3").getFullPathName() }, 1 },
         { "32-bit AIFF", { in, folder.getChildFile ("out.aiff").getFullPathName(), "--bit-depth", "32" }, 1 },
         { "32-bit FLAC", { in, folder.getChildFile ("out.flac").getFullPathName(), "--bit-depth", "32" }, 1 },
@@ -276,6 +118,10 @@ TEST_F (RenderCli, RefusesBadRequestsWithAMessageAndLeavesNothingBehind)
         EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
         EXPECT_TRUE (result.output.startsWith ("quelor-render: ")) << result.output;
         EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << result.output;
+        if (c.says != nullptr)
+        {
+            EXPECT_TRUE (result.output.startsWith (juce::String ("quelor-render: ") + c.says)) << result.output;
+        }
         EXPECT_EQ (filesInFolder(), before);
     }
     EXPECT_EQ (read (existing).samples.getNumSamples(), 100);

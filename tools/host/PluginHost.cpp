@@ -18,6 +18,22 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plugin, con
     return nullptr;
 }
 
+juce::AudioProcessorParameter* parameterWithId (juce::AudioProcessor& plugin, const juce::String& id)
+{
+    // The wrapper's IDs are the string's hash with the top bit cleared (its
+    // default, for hosts that take the ID as a signed number).
+    const auto vst3Id = juce::String (juce::VST3ClientExtensions::convertJuceParameterId (id, true));
+    for (auto* parameter : plugin.getParameters())
+        if (const auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+        {
+            if (const auto found = withId->getParameterID(); found == vst3Id || found == id)
+                return parameter;
+        }
+        else if (const auto* own = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter); own != nullptr && own->getParameterID() == id)
+            return parameter;
+    return nullptr;
+}
+
 LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize, int channels, juce::String& error)
 {
     LoadedPlugin result;

@@ -21,6 +21,12 @@ LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSiz
 // The plug-in's parameter shown to the user under this name (any case), or nullptr.
 juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plugin, const juce::String& name);
 
+// The plug-in's parameter with this ID ("strength"), or nullptr. Through the
+// framework's VST3 hosting a parameter's ID is the VST3 ParamID as a number,
+// which the framework's VST3 wrapper derives from the ID string; a parameter
+// of a plug-in loaded in the same process keeps the string itself.
+juce::AudioProcessorParameter* parameterWithId (juce::AudioProcessor& plugin, const juce::String& id);
+
 // The descriptions a host's scan finds in the bundle.
 juce::OwnedArray<juce::PluginDescription> scanVst3 (const juce::File& bundle);
 }

@@ -1,7 +1,9 @@
 #include "AudioFiles.h"
 
-#include "AudioExtent.h"
+#include "RawPath.h"
 #include "SafeFileWrite.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -11,13 +13,14 @@ struct OutputFormat
     int quality = 0; // the writer's quality option: FLAC's compression level
 };
 
-OutputFormat formatFor (const juce::File& file)
+OutputFormat formatFor (const std::string& path)
 {
-    if (file.hasFileExtension ("wav"))
+    const auto extension = rawpath::extension (path);
+    if (extension == "wav")
         return { std::make_unique<juce::WavAudioFormat>() };
-    if (file.hasFileExtension ("aif;aiff"))
+    if (extension == "aif" || extension == "aiff")
         return { std::make_unique<juce::AiffAudioFormat>() };
-    if (file.hasFileExtension ("flac"))
+    if (extension == "flac")
         return { std::make_unique<juce::FlacAudioFormat>(), 5 };
     return {};
 }
@@ -36,57 +39,52 @@ public:
 private:
     juce::OutputStream& stream;
 };
-
-// What is wrong with a file's length, for the one line that says so.
-juce::String describeDamage (const juce::File& file, const AudioExtent& extent, double sampleRate)
-{
-    const auto present = describeFrames (extent.presentFrames, sampleRate);
-    if (extent.presentFrames < extent.declaredFrames)
-        return file.getFullPathName() + " is cut short: its header declares " + describeFrames (extent.declaredFrames, sampleRate) + " but the file holds " + present;
-    return file.getFullPathName() + " has an unfinished header: it declares " + describeFrames (extent.declaredFrames, sampleRate) + " but the file holds " + present;
 }
+
+std::unique_ptr<AudioInput> openAudioFile (const std::string& path, bool salvage, juce::String& error, juce::String& warning)
+{
+    const auto name = rawpath::shown (path);
+    struct stat status
+    {
+    };
+    if (::stat (path.c_str(), &status) != 0)
+    {
+        error = "input not found: " + name;
+        return nullptr;
+    }
+    if (S_ISDIR (status.st_mode))
+    {
+        error = "input is a folder: " + name;
+        return nullptr;
+    }
+    if (isUnfinishedOutput (rawpath::fileName (path)))
+    {
+        error = name + " is the unfinished output of an interrupted render, not audio to render";
+        return nullptr;
+    }
+    return AudioInput::open (path, name, salvage, error, warning);
+}
+
+std::unique_ptr<AudioInput> openAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
+{
+    return openAudioFile (file.getFullPathName().toStdString(), salvage, error, warning);
 }
 
 std::optional<AudioFile> readAudioFile (const juce::File& file, bool salvage, juce::String& error, juce::String& warning)
 {
-    if (! file.existsAsFile())
-    {
-        error = "input not found: " + file.getFullPathName();
+    const auto input = openAudioFile (file, salvage, error, warning);
+    if (input == nullptr)
         return std::nullopt;
-    }
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-    {
-        error = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF or FLAC file, or unreadable";
-        return std::nullopt;
-    }
-
-    const auto extent = measureExtent (file, *reader);
-    if (extent.isDamaged())
-    {
-        const auto damage = describeDamage (file, extent, reader->sampleRate);
-        if (! salvage)
-        {
-            error = damage + "; --salvage renders what is there";
-            return std::nullopt;
-        }
-        warning = damage + "; rendering what is there";
-    }
-    // The reader must not go past the audio that is there, nor fill in silence for what is not.
-    reader->lengthInSamples = extent.presentFrames;
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
+    if (input->frames() > std::numeric_limits<int>::max() / 2)
     {
         error = "input too long: " + file.getFullPathName();
         return std::nullopt;
     }
 
     AudioFile audio;
-    audio.sampleRate = reader->sampleRate;
-    audio.samples.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    if (! reader->read (&audio.samples, 0, audio.samples.getNumSamples(), 0, true, true))
+    audio.sampleRate = input->sampleRate();
+    audio.samples.setSize (input->channels(), static_cast<int> (input->frames()));
+    if (! input->read (audio.samples, audio.samples.getNumSamples()))
     {
         error = "reading " + file.getFullPathName() + " failed";
         return std::nullopt;
@@ -105,17 +103,28 @@ juce::StringArray writableExtensions()
     return { "wav", "aif", "aiff", "flac" };
 }
 
-juce::String whyNotWritable (const juce::File& file, int bitDepth)
+juce::String whyNotWritable (const std::string& path, int bitDepth)
 {
-    const auto output = formatFor (file);
+    const auto output = formatFor (path);
     if (output.format == nullptr)
-        return "unsupported output format: " + file.getFileName() + " (use .wav, .aif, .aiff or .flac)";
+        return "unsupported output format: " + rawpath::shown (rawpath::fileName (path)) + " (use .wav, .aif, .aiff or .flac)";
     if (! output.format->getPossibleBitDepths().contains (bitDepth))
         return output.format->getFormatName() + " cannot hold " + juce::String (bitDepth) + "-bit samples (32-bit float needs .wav)";
     return {};
 }
 
-bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio, int bitDepth, juce::String& error)
+juce::String whyTooLong (const std::string& path, int channels, juce::int64 frames, int bitDepth)
+{
+    // Room for the header below the largest size a signed 32-bit field holds.
+    constexpr juce::int64 aiffLimit = std::numeric_limits<juce::int32>::max() - 4096;
+    const auto bytes = frames * channels * (bitDepth / 8);
+    const auto extension = rawpath::extension (path);
+    if ((extension == "aif" || extension == "aiff") && bytes > aiffLimit)
+        return "an AIFF file holds at most 2 GiB of audio and this render makes " + juce::String (static_cast<double> (bytes) / (1 << 30), 2) + " GiB; use .wav (RF64 past 4 GiB) or .flac";
+    return {};
+}
+
+bool writeAudioFileSafely (const std::string& destination, double sampleRate, int channels, int bitDepth, const std::function<bool (juce::AudioFormatWriter&)>& produce, juce::String& error)
 {
     if (error = whyNotWritable (destination, bitDepth); error.isNotEmpty())
         return false;
@@ -126,13 +135,25 @@ bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio
         // The writers finish their headers when destroyed, so the stream's own
         // record of failed writes is what tells whether all went in.
         auto borrowed = std::make_unique<BorrowedStream> (stream);
-        std::unique_ptr<juce::AudioFormatWriter> writer (output.format->createWriterFor (borrowed.get(), audio.sampleRate, static_cast<unsigned int> (audio.samples.getNumChannels()), bitDepth, {}, output.quality));
+        std::unique_ptr<juce::AudioFormatWriter> writer (output.format->createWriterFor (borrowed.get(), sampleRate, static_cast<unsigned int> (channels), bitDepth, {}, output.quality));
         if (writer == nullptr)
             return false;
         borrowed.release(); // the writer owns it now
-        return writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples());
+        return produce (*writer);
     };
-    return writeThroughTemporary (destination, write, error);
+    return writeThroughTemporary (destination, rawpath::shown (destination), write, error);
+}
+
+bool writeAudioFileSafely (const juce::File& destination, const AudioFile& audio, int bitDepth, juce::String& error)
+{
+    return writeAudioFileSafely (
+        destination.getFullPathName().toStdString(),
+        audio.sampleRate,
+        audio.samples.getNumChannels(),
+        bitDepth,
+        [&audio] (juce::AudioFormatWriter& writer)
+        { return writer.writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()); },
+        error);
 }
 
 juce::String describeFrames (juce::int64 frames, double sampleRate)

@@ -1,115 +1,44 @@
 #include "BatchRender.h"
 
+#include "AudioFiles.h"
 #include "Console.h"
+#include "Interruption.h"
+#include "JobProcesses.h"
+#include "OptionTable.h"
+#include "RawPath.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace
 {
-struct Outcome
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-// Runs a program with its stdout and stderr collected, and waits for it.
-Outcome runProgram (const juce::StringArray& args)
-{
-    Outcome outcome;
-    int pipeEnds[2];
-    if (::pipe2 (pipeEnds, O_CLOEXEC) != 0)
-    {
-        outcome.output = "quelor-render: cannot start a job: " + juce::String (std::strerror (errno));
-        return outcome;
-    }
-
-    std::vector<std::string> storage;
-    for (const auto& arg : args)
-        storage.push_back (arg.toStdString());
-    std::vector<char*> argv;
-    for (auto& arg : storage)
-        argv.push_back (arg.data());
-    argv.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDERR_FILENO);
-    pid_t child = 0;
-    const int spawned = posix_spawn (&child, argv.front(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    ::close (pipeEnds[1]);
-
-    if (spawned != 0)
-    {
-        ::close (pipeEnds[0]);
-        outcome.output = "quelor-render: cannot start a job: " + juce::String (std::strerror (spawned));
-        return outcome;
-    }
-
-    juce::MemoryOutputStream collected;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read (pipeEnds[0], chunk, sizeof (chunk))) != 0;)
-        if (got > 0)
-            collected.write (chunk, static_cast<size_t> (got));
-        else if (errno != EINTR)
-            break;
-    ::close (pipeEnds[0]);
-
-    int status = 0;
-    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    outcome.output = collected.toUTF8();
-    if (WIFEXITED (status))
-        outcome.exitCode = WEXITSTATUS (status);
-    else
-        outcome.output << "quelor-render: the render stopped with signal " << WTERMSIG (status) << "\n";
-    return outcome;
-}
+using Outcome = JobProcesses::Outcome;
 
 // The command line that renders one file of the batch with the batch's settings.
-juce::StringArray commandFor (const juce::File& input, const juce::File& output, const RenderOptions& options)
+std::vector<std::string> commandFor (const std::string& input, const std::string& output, const RenderOptions& options)
 {
-    juce::StringArray args { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                             input.getFullPathName(),
-                             output.getFullPathName(),
-                             "--plugin",
-                             options.plugin.getFullPathName(),
-                             "--block",
-                             juce::String (options.blockSize),
-                             "--bit-depth",
-                             juce::String (options.bitDepth) };
-    if (options.strength)
-        args.addArray ({ "--strength", juce::String (static_cast<double> (*options.strength), 15) });
-    if (options.expanse)
-        args.addArray ({ "--expanse", *options.expanse ? "on" : "off" });
-    for (const auto& [set, flag] : { std::pair { options.bypass, "--bypass" }, std::pair { options.keepTail, "--keep-tail" }, std::pair { options.force, "--force" }, std::pair { options.salvage, "--salvage" } })
-        if (set)
-            args.add (flag);
+    std::vector<std::string> args { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString() };
+    const auto settings = jobArguments (options);
+    args.insert (args.end(), settings.begin(), settings.end());
+    args.insert (args.end(), { "--", input, output });
     return args;
 }
 
 // How long the rendered file plays, read from its header.
-double secondsIn (const juce::File& file)
+double secondsIn (const std::string& file)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    return reader != nullptr && reader->sampleRate > 0 ? static_cast<double> (reader->lengthInSamples) / reader->sampleRate : 0.0;
+    juce::String error, warning;
+    const auto rendered = openAudioFile (file, false, error, warning);
+    return rendered != nullptr ? static_cast<double> (rendered->frames()) / rendered->sampleRate() : 0.0;
 }
 
 class BatchReport
@@ -118,20 +47,31 @@ public:
     BatchReport (int filesToDo)
         : files (filesToDo), showProgress (isatty (STDERR_FILENO) != 0) {}
 
-    void finished (const juce::File& input, const Outcome& outcome, double seconds)
+    void finished (const std::string& input, const Outcome& outcome, double seconds)
     {
         const std::scoped_lock lock (mutex);
+        // A job the same Ctrl-C ended is part of the stop, which has its own line.
+        if (stopped || interruption::stopRequested())
+            return;
         clearProgress();
         // Each of the job's lines, named after its input.
         for (auto line : juce::StringArray::fromLines (outcome.output.trimEnd()))
             if (line.isNotEmpty())
-                std::cerr << "quelor-render: " << input.getFileName() << ": " << line.fromFirstOccurrenceOf ("quelor-render: ", false, false) << std::endl;
+                std::cerr << "quelor-render: " << rawpath::shown (rawpath::fileName (input)) << ": " << line.fromFirstOccurrenceOf ("quelor-render: ", false, false) << std::endl;
         ++done;
         if (outcome.exitCode == 0)
             audioSeconds += seconds;
         else
-            failed.add (input.getFullPathName());
+            failed.add (rawpath::shown (input));
         drawProgress();
+    }
+
+    // From now on nothing is printed: the stop has its own line.
+    void stop()
+    {
+        const std::scoped_lock lock (mutex);
+        clearProgress();
+        stopped = true;
     }
 
     int conclude()
@@ -165,36 +105,52 @@ private:
     const bool showProgress;
     const double started = juce::Time::getMillisecondCounterHiRes();
     std::mutex mutex;
+    bool stopped = false;
     int done = 0;
     double audioSeconds = 0.0;
     juce::StringArray failed;
 };
 }
 
-juce::File batchOutputFor (const juce::File& input, const RenderOptions& options)
+std::string batchOutputFor (const std::string& input, const RenderOptions& options)
 {
-    const auto extension = options.format.isNotEmpty() ? "." + options.format : input.getFileExtension();
-    return options.outDir.getChildFile (input.getFileNameWithoutExtension() + extension);
+    // An input the tool reads but does not write (Wave64, RF64, AIFF-C named
+    // .aifc, any name) becomes a WAV file.
+    const auto own = rawpath::extension (input);
+    const auto extension = options.format.isNotEmpty()                          ? options.format.toStdString()
+                           : writableExtensions().contains (juce::String (own)) ? own
+                                                                                : std::string ("wav");
+    return options.outDir + "/" + rawpath::stem (input) + "." + extension;
 }
 
 int renderBatch (const RenderOptions& options)
 {
-    std::map<juce::String, juce::File> claimed;
+    std::map<std::string, std::string> claimed;
     for (const auto& input : options.inputs)
     {
-        const auto output = batchOutputFor (input, options).getFullPathName();
+        const auto output = batchOutputFor (input, options);
         if (const auto earlier = claimed.find (output); earlier != claimed.end())
-            return console::fail (earlier->second.getFullPathName() + " and " + input.getFullPathName() + " would both be written to " + output + "; nothing was rendered");
+            return console::fail (rawpath::shown (earlier->second) + " and " + rawpath::shown (input) + " would both be written to " + rawpath::shown (output) + "; nothing was rendered");
         claimed.emplace (output, input);
     }
     if (! options.plugin.exists())
         return console::fail ("plug-in not found: " + options.plugin.getFullPathName());
-    if (const auto made = options.outDir.createDirectory(); made.failed())
-        return console::fail ("cannot create " + options.outDir.getFullPathName() + ": " + made.getErrorMessage());
+    if (::mkdir (options.outDir.c_str(), 0777) != 0 && errno != EEXIST)
+        return console::fail ("cannot create " + rawpath::shown (options.outDir) + ": " + juce::String (std::strerror (errno)));
+    struct stat status
+    {
+    };
+    if (::stat (options.outDir.c_str(), &status) != 0 || ! S_ISDIR (status.st_mode))
+        return console::fail ("--out-dir is not a folder: " + rawpath::shown (options.outDir));
 
-    const int files = options.inputs.size();
+    const int files = static_cast<int> (options.inputs.size());
     const int jobs = std::min (files, options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus());
     BatchReport report (files);
+    JobProcesses processes;
+    interruption::onStop ([&] (int signalNumber)
+                          {
+                              report.stop();
+                              processes.stopAll (signalNumber); });
     std::atomic<int> next { 0 };
     std::vector<std::thread> workers;
     for (int job = 0; job < jobs; ++job)
@@ -202,12 +158,15 @@ int renderBatch (const RenderOptions& options)
                               {
                                   for (int i; (i = next++) < files;)
                                   {
-                                      const auto& input = options.inputs.getReference (i);
+                                      const auto& input = options.inputs[static_cast<size_t> (i)];
                                       const auto output = batchOutputFor (input, options);
-                                      const auto outcome = runProgram (commandFor (input, output, options));
+                                      const auto outcome = processes.run (commandFor (input, output, options));
                                       report.finished (input, outcome, outcome.exitCode == 0 ? secondsIn (output) : 0.0);
                                   } });
     for (auto& worker : workers)
         worker.join();
+    if (interruption::stopRequested())
+        interruption::awaitStop();
+    interruption::onStop ({});
     return report.conclude();
 }

@@ -12,4 +12,4 @@
 int renderBatch (const RenderOptions& options);
 
 // Where a batch writes the render of input.
-juce::File batchOutputFor (const juce::File& input, const RenderOptions& options);
+std::string batchOutputFor (const std::string& input, const RenderOptions& options);

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DefaultBundle.h"
 #include "EditorSnapshot.h"
+#include "Interruption.h"
 #include "PluginSettings.h"
 #include "RenderFile.h"
 #include "RenderOptions.h"
@@ -31,13 +32,14 @@ int main (int argc, char** argv)
     // Past a file-size limit the system would end the program with this
     // signal; ignored, the write fails instead and the tool cleans up.
     std::signal (SIGXFSZ, SIG_IGN);
+    // Ctrl-C, SIGTERM and SIGHUP remove what is unfinished before the tool exits.
+    interruption::watch();
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    // File names are kept as their bytes: they need not be UTF-8.
+    const std::vector<std::string> args (argv + 1, argv + argc);
 
     juce::String error;
-    const auto options = parseRenderOptions (args, defaultBundle(), error);
+    const auto options = parseRenderArguments (args, defaultBundle(), error);
     if (! options)
         return console::fail (error, console::usageError);
     if (options->help)

@@ -1,47 +1,34 @@
 #include "OfflineRender.h"
 
-juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& plugin,
-                                        const juce::AudioBuffer<float>& input,
-                                        int blockSize,
-                                        int extraFrames,
-                                        const std::function<void (double)>& progress)
+bool renderOffline (juce::AudioProcessor& plugin, const OfflineStream& stream)
 {
-    const int channels = input.getNumChannels();
-    const int latency = std::max (0, plugin.getLatencySamples());
-    const int wanted = input.getNumSamples() + extraFrames;
-    const int total = wanted + latency;
+    const juce::int64 latency = std::max (0, plugin.getLatencySamples());
+    const juce::int64 wanted = stream.inputFrames + stream.extraFrames;
+    const juce::int64 total = wanted + latency;
 
-    juce::AudioBuffer<float> output (channels, wanted);
-    output.clear();
-    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::AudioBuffer<float> block (stream.channels, stream.blockSize);
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < total; start += blockSize)
+    for (juce::int64 start = 0; start < total; start += stream.blockSize)
     {
-        const int length = std::min (blockSize, total - start);
-        block.setSize (channels, length, false, false, true);
+        const int length = static_cast<int> (std::min<juce::int64> (stream.blockSize, total - start));
+        block.setSize (stream.channels, length, false, false, true);
         block.clear();
-        const int fromInput = std::clamp (input.getNumSamples() - start, 0, length);
-        for (int ch = 0; ch < channels; ++ch)
-            if (fromInput > 0)
-                block.copyFrom (ch, 0, input, ch, start, fromInput);
+        const auto fromInput = static_cast<int> (std::clamp<juce::int64> (stream.inputFrames - start, 0, length));
+        if (fromInput > 0 && ! stream.read (block, fromInput))
+            return false;
 
         plugin.processBlock (block, midi);
         midi.clear();
 
         // Frame start + i of the plug-in's output belongs at start + i - latency.
-        const int firstKept = std::max (0, latency - start);
-        for (int i = firstKept; i < length; ++i)
-        {
-            const int target = start + i - latency;
-            if (target >= wanted)
-                break;
-            for (int ch = 0; ch < channels; ++ch)
-                output.setSample (ch, target, block.getSample (ch, i));
-        }
+        const auto firstKept = static_cast<int> (std::clamp<juce::int64> (latency - start, 0, length));
+        const auto kept = static_cast<int> (std::clamp<juce::int64> (wanted - (start + firstKept - latency), 0, length - firstKept));
+        if (kept > 0 && ! stream.write (block, firstKept, kept))
+            return false;
 
-        if (progress)
-            progress (static_cast<double> (start + length) / total);
+        if (stream.progress)
+            stream.progress (static_cast<double> (start + length) / static_cast<double> (total));
     }
-    return output;
+    return true;
 }

@@ -4,25 +4,29 @@
 
 bool applySettings (juce::AudioProcessor& plugin, const RenderOptions& options, juce::String& error)
 {
-    const auto setPlain = [&] (const char* name, float normalised)
+    // By ID, which stays when a display name is reworded or translated.
+    const auto setPlain = [&] (const char* id, float normalised)
     {
-        auto* parameter = host::parameterNamed (plugin, name);
+        auto* parameter = host::parameterWithId (plugin, id);
         if (parameter == nullptr)
         {
-            error = juce::String ("the plug-in has no parameter ") + name;
+            error = juce::String ("the plug-in has no parameter with the ID ") + id;
             return false;
         }
         parameter->setValueNotifyingHost (normalised);
         return true;
     };
 
-    if (options.strength && ! setPlain ("Strength", *options.strength / 100.0f))
+    if (options.strength && ! setPlain ("strength", *options.strength / 100.0f))
         return false;
-    if (options.expanse && ! setPlain ("Expanse", *options.expanse ? 1.0f : 0.0f))
+    if (options.expanse && ! setPlain ("expanse", *options.expanse ? 1.0f : 0.0f))
         return false;
     if (options.bypass)
     {
-        auto* bypass = plugin.getBypassParameter();
+        // QUELOR's own bypass is the host's; another plug-in may leave it to its wrapper.
+        auto* bypass = host::parameterWithId (plugin, "bypass");
+        if (bypass == nullptr)
+            bypass = plugin.getBypassParameter();
         if (bypass == nullptr)
         {
             error = "the plug-in has no bypass parameter";

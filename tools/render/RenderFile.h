@@ -9,5 +9,6 @@
 // exit code (0, or console::renderError with nothing left behind).
 int renderFile (const RenderOptions& options);
 
-// Replaces NaN and infinite samples with silence and returns how many there were.
-juce::int64 silenceNonFinite (juce::AudioBuffer<float>& samples);
+// Replaces NaN and infinite samples among the first frames of the buffer with
+// silence and returns how many there were.
+juce::int64 silenceNonFinite (juce::AudioBuffer<float>& samples, int frames);

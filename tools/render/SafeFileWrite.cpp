@@ -1,5 +1,7 @@
 #include "SafeFileWrite.h"
 
+#include "Interruption.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,13 +21,9 @@ juce::String lastSystemError()
 class CheckedFileStream final : public juce::OutputStream
 {
 public:
-    // Creates the file, which must not exist yet.
-    explicit CheckedFileStream (const juce::File& file)
-        : descriptor (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
-    {
-        if (descriptor < 0)
-            cause = lastSystemError();
-    }
+    // Takes over a file opened for writing.
+    explicit CheckedFileStream (int descriptorToUse)
+        : descriptor (descriptorToUse) {}
 
     ~CheckedFileStream() override
     {
@@ -33,7 +31,6 @@ public:
             ::close (descriptor);
     }
 
-    bool opened() const { return descriptor >= 0 || closed; }
     bool failed() const { return cause.isNotEmpty(); }
 
     bool write (const void* data, size_t size) override
@@ -86,7 +83,6 @@ public:
         if (::close (descriptor) != 0 && ! failed())
             cause = lastSystemError();
         descriptor = -1;
-        closed = true;
         return cause;
     }
 
@@ -119,7 +115,6 @@ private:
     }
 
     int descriptor;
-    bool closed = false;
     juce::String cause;
     std::array<char, 1 << 16> buffer {};
     size_t buffered = 0;
@@ -127,31 +122,74 @@ private:
 };
 }
 
+std::string temporaryNameFor (const std::string& name, int attempt, size_t longestName)
+{
+    const std::string suffix = (attempt > 0 ? "." + std::to_string (attempt) : std::string()) + ".partial";
+    if (1 + name.size() + suffix.size() <= longestName)
+        return "." + name + suffix;
+    // Shortened so that the hidden name fits, never inside a UTF-8 sequence,
+    // and marked as shortened.
+    auto kept = longestName - 2 - suffix.size();
+    while (kept > 0 && (static_cast<unsigned char> (name[kept]) & 0xc0) == 0x80)
+        --kept;
+    return "." + name.substr (0, kept) + "~" + suffix;
+}
+
+bool isUnfinishedOutput (const std::string& name)
+{
+    const std::string suffix = ".partial";
+    return name.size() > suffix.size() + 1 && name.front() == '.' && name.compare (name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool writeThroughTemporary (const std::string& destination, const juce::String& shownName, const std::function<bool (juce::OutputStream&)>& write, juce::String& error)
+{
+    const auto slash = destination.find_last_of ('/');
+    const auto folder = slash == std::string::npos ? std::string (".") : destination.substr (0, std::max<size_t> (slash, 1));
+    const auto name = slash == std::string::npos ? destination : destination.substr (slash + 1);
+    const auto limit = ::pathconf (folder.c_str(), _PC_NAME_MAX);
+    const auto longestName = static_cast<size_t> (limit > 0 ? limit : 255);
+
+    std::string temporary;
+    int descriptor = -1;
+    juce::String cause;
+    for (int attempt = 0; descriptor < 0 && cause.isEmpty(); ++attempt)
+    {
+        temporary = (slash == std::string::npos ? std::string() : destination.substr (0, slash + 1)) + temporaryNameFor (name, attempt, longestName);
+        // Registered as it is created, so that a stop removes it.
+        interruption::createTemporary (temporary, [&]
+                                       { return (descriptor = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) >= 0; });
+        if (descriptor < 0 && (errno != EEXIST || attempt >= 99))
+            cause = lastSystemError();
+    }
+
+    const bool created = descriptor >= 0;
+    if (created)
+    {
+        CheckedFileStream stream (descriptor);
+        const bool written = write (stream);
+        cause = stream.finish();
+        if (cause.isEmpty() && ! written)
+            cause = "the data could not be encoded";
+
+        interruption::finishTemporary (temporary, [&]
+                                       {
+                                           if (cause.isEmpty() && std::rename (temporary.c_str(), destination.c_str()) != 0)
+                                               cause = lastSystemError();
+                                           // Only the file this call created is removed: another one of the same name is not ours.
+                                           if (cause.isNotEmpty())
+                                               ::unlink (temporary.c_str()); });
+    }
+    if (cause.isEmpty())
+        return true;
+    error = "cannot write " + shownName + ": " + cause;
+    return false;
+}
+
 bool writeThroughTemporary (const juce::File& destination,
                             const std::function<bool (juce::OutputStream&)>& write,
                             juce::String& error)
 {
-    const auto temporary = destination.getSiblingFile ("." + destination.getFileName() + ".partial").getNonexistentSibling();
-    juce::String cause;
-    bool created = false;
-    {
-        auto stream = std::make_unique<CheckedFileStream> (temporary);
-        created = stream->opened();
-        const bool written = created && write (*stream);
-        cause = stream->finish();
-        if (cause.isEmpty() && ! written)
-            cause = "the data could not be encoded";
-    }
-    if (cause.isEmpty() && std::rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
-        cause = lastSystemError();
-
-    if (cause.isEmpty())
-        return true;
-    // Only a file this call created is removed: another one of the same name is not ours.
-    if (created)
-        ::unlink (temporary.getFullPathName().toRawUTF8());
-    error = "cannot write " + destination.getFullPathName() + ": " + cause;
-    return false;
+    return writeThroughTemporary (destination.getFullPathName().toStdString(), destination.getFullPathName(), write, error);
 }
 
 bool writePngThroughTemporary (const juce::File& destination, const juce::Image& picture, juce::String& error)
