@@ -5,31 +5,46 @@
 
 namespace
 {
-// The processes whose command line names the folder.
-int processesNaming (const juce::File& directory)
+// A file of the system's process folder, read until it ends: the system gives
+// these files no size, and a process may end while it is read.
+std::string processFile (const juce::File& file)
 {
-    int found = 0;
+    std::string content;
+    const int descriptor = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    char chunk[4096];
+    for (ssize_t got; descriptor >= 0 && (got = read (descriptor, chunk, sizeof (chunk))) > 0;)
+        content.append (chunk, static_cast<size_t> (got));
+    if (descriptor >= 0)
+        close (descriptor);
+    return content;
+}
+
+// The processes whose command line names the folder.
+std::vector<pid_t> processesNaming (const juce::File& directory)
+{
+    std::vector<pid_t> found;
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
         if (entry.getFile().getFileName().containsOnly ("0123456789"))
         {
-            // Read until it ends: the system gives its files under /proc no
-            // size, and a process may end while it is read.
-            std::string commandLine;
-            const int descriptor = open (entry.getFile().getChildFile ("cmdline").getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-            char chunk[4096];
-            for (ssize_t got; descriptor >= 0 && (got = read (descriptor, chunk, sizeof (chunk))) > 0;)
-                commandLine.append (chunk, static_cast<size_t> (got));
-            if (descriptor >= 0)
-                close (descriptor);
-            found += commandLine.find (directory.getFullPathName().toStdString()) != std::string::npos ? 1 : 0;
+            const auto commandLine = processFile (entry.getFile().getChildFile ("cmdline"));
+            if (commandLine.find (directory.getFullPathName().toStdString()) != std::string::npos)
+                found.push_back (entry.getFile().getFileName().getIntValue());
         }
     return found;
+}
+
+// The process group a process is in, from the fifth field of its stat line.
+pid_t processGroupOf (pid_t process)
+{
+    const auto stat = juce::String (processFile (juce::File ("/proc/" + juce::String (process) + "/stat")));
+    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+    return fields.size() > 3 ? fields[2].getIntValue() : -1;
 }
 
 bool noneRemainWithin (const juce::File& directory, int milliseconds)
 {
     for (int waited = 0; waited < milliseconds; waited += 10, usleep (10000))
-        if (processesNaming (directory) == 0)
+        if (processesNaming (directory).empty())
             return true;
     return false;
 }
@@ -86,6 +101,12 @@ TEST_F (RenderCli, ABatchStopsItsJobsAndNoneOutlivesIt)
         ASSERT_TRUE (outDir.createDirectory());
         RunningTool batch ({ "--out-dir", outDir.getFullPathName(), "--jobs", "2", "--block", "1", first.getFullPathName(), second.getFullPathName() });
         ASSERT_TRUE (partialFileAppears (outDir));
+        // The jobs are in groups of their own: a Ctrl-C reaches the batch alone.
+        for (const auto process : processesNaming (outDir))
+            if (process != batch.pid)
+            {
+                EXPECT_NE (processGroupOf (process), batch.pid);
+            }
         // Ctrl-C reaches every process of the terminal's foreground group.
         ASSERT_EQ (kill (c.signalNumber == SIGINT ? -batch.pid : batch.pid, c.signalNumber), 0);
         const auto result = batch.finish();
