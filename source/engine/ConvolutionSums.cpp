@@ -21,13 +21,14 @@ namespace
     // Transform sets ready in the process (guarded by plannerLock). FFTW
     // keeps its planner's state in globals until fftw_cleanup; the module
     // carries its own copy of FFTW, so when the host unloads it that state
-    // would be lost for good, some 120 KB each time. Whenever no set is left
+    // would be lost for good at every unload. Whenever no set is left
     // after a release, the planner's state goes too.
     int liveSets = 0;
 
-    // From 88.2 kHz up (G = 88) the transforms cost less than the direct
-    // sums at every vector width; at 48 kHz and below they cost about as
-    // much (the benchmark's ExpanseSums and EnginePaired measure both).
+    // From G = 88 up (87.5 kHz and above, so 88.2 kHz and every higher
+    // common rate) the transforms cost less than the direct sums at every
+    // vector width; at 48 kHz and below they cost about as much (the
+    // benchmark's ExpanseSums and EnginePaired measure both).
     constexpr int shortestPayingHalfLength = 88;
 
     fftw_plan planOf (void* plan) noexcept { return static_cast<fftw_plan> (plan); }

@@ -82,7 +82,6 @@ bool convolutionPays (int halfLength) noexcept;
 // The transform length for a piece of `frames` centres and kernels of half
 // length halfLength: the shortest that holds the piece and the halfLength
 // samples on either side, of the form 2^a 3^b 5^c with a >= 4 (FFTW's
-// transforms of such lengths run fastest: the benchmark's sums at 96 kHz
-// cost an eighth less at 1280 points than at 1250).
+// transforms of such lengths run fastest; docs/performance.md has the figures).
 int transformLengthFor (int frames, int halfLength) noexcept;
 }

@@ -2,7 +2,7 @@
 
 namespace quelor
 {
-// The detector's fields, in the order the design gives them. Only the
+// The detector's fields, as docs/dsp.md describes them. Only the
 // detector changes them; tests read them through CycleDetector::state().
 struct CycleDetectorState
 {

@@ -9,7 +9,7 @@ namespace quelor
 {
 // The engine's delay line: the last 2G+1 frames (G = halfLength), as a ring
 // of size() records whose next record is written at writeIndex() (the view
-// the design describes and tests read, worked out when asked), kept in
+// docs/dsp.md describes and tests read, worked out when asked), kept in
 // linear storage.
 //
 // Storage: each field in its own array, records in the order they were

@@ -8,7 +8,7 @@
 
 namespace quelor
 {
-// The engine's fields, in the order the design gives them (fs is the sample
+// The engine's fields, in the order docs/dsp.md describes them (fs is the sample
 // rate, G is halfLength). Only the engine changes them; the processor reads
 // halfLength (its latency) and tests read the rest through Engine::state().
 struct EngineState

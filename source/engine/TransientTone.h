@@ -2,7 +2,7 @@
 
 namespace quelor
 {
-// The generator's fields, in the order the design gives them. Only the
+// The generator's fields, as docs/dsp.md describes them. Only the
 // generator changes them; tests read them through TransientTone::state().
 struct TransientToneState
 {

@@ -1,6 +1,6 @@
 // The cycle detector's band-pass, envelope, arming, accepted cycle range,
 // time-out and weight, measured from its state and output sample by sample
-// and set against the numbers of the design, each bracketed from both sides
+// and set against the numbers in docs/dsp.md, each bracketed from both sides
 // where it is a threshold.
 #include "engine/CycleDetector.h"
 #include "engine/ExactlyEqual.h"

@@ -1,6 +1,6 @@
 // What the expanse stage and the low-side narrowing do to steady sines,
 // measured at the engine's output (gain and phase, sign included) against the
-// response worked out here from the design: the two kernels' formulas, the
+// response worked out here from docs/dsp.md: the two kernels' formulas, the
 // weights of the widening and the lift, and the one-pole side filters.
 #include "support/EngineRun.h"
 #include "support/Signals.h"

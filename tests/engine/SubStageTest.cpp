@@ -1,6 +1,6 @@
 // The sub's peak follower, its gain reference and its band limiting, measured
 // on the engine running real bass: its state and its output against times,
-// thresholds and responses worked out here from the design.
+// thresholds and responses worked out here from docs/dsp.md.
 #include "engine/ExactlyEqual.h"
 #include "support/EngineRun.h"
 #include "support/Signals.h"

@@ -1,6 +1,6 @@
 // The transient tone's filters, followers, trigger and re-arming rules,
 // burst shape and tail, measured from its state and output sample by sample
-// on trains of attacks and set against the numbers of the design; thresholds
+// on trains of attacks and set against the numbers in docs/dsp.md; thresholds
 // are bracketed from both sides by the samples that crossed them and those
 // that did not.
 #include "engine/ExactlyEqual.h"
@@ -169,7 +169,7 @@ TEST (TransientToneRules, FollowersMoveWithTheirTimeConstants)
 
 TEST (TransientToneRules, TriggersAndReArmsExactlyAsTheRulesSay)
 {
-    // Sample by sample, the design's lull, baseline, reference, excess,
+    // Sample by sample, the lull (docs/dsp.md), baseline, reference, excess,
     // re-arming and trigger, worked out from the envelope, average and peak
     // the generator shows, against what it did. Each threshold is then
     // bracketed by samples on both sides of it.
