@@ -74,7 +74,10 @@ TEST (Lv2Metadata, Lv2infoListsStereoAudioTheControlPortsAndTheLatencyPort)
         int index = -1;
         const auto block = portBlock (listing, port.symbol, index);
         ASSERT_TRUE (block.isNotEmpty()) << listing;
-        EXPECT_TRUE (block.contains (port.types)) << block;
+        // lv2info lists a port's types in no fixed order.
+        for (const auto& type : juce::StringArray::fromTokens (juce::String (port.types).replace ("\n\t\t             http://lv2plug.in/ns/", " "), " ", ""))
+            EXPECT_TRUE (block.contains (type + "\n")) << type << " is not in\n"
+                                                       << block;
         EXPECT_TRUE (block.contains ("Designation: http://lv2plug.in/ns/" + juce::String (port.designation) + "\n")) << block;
         if (juce::String (port.symbol) == "latency")
         {
