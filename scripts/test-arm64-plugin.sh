@@ -33,9 +33,7 @@ sysroot=$("$here/arm64-sysroot.sh")
 juce=$(sed -n 's/^QUELOR_JUCE_DIR:PATH=//p' "$native/CMakeCache.txt")
 
 log "cross build ($(elapsed))"
-# The editor's own warnings on ARM (code kept for x86 only) are not errors here:
-# the native builds hold the project's code to that.
-cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$quelor_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELOR_WARNINGS_AS_ERRORS=ON \
     -DQUELOR_BUILD_TESTS=OFF -DQUELOR_BUILD_BENCHMARKS=OFF -DQUELOR_JUCE_DIR="$juce" \
     -DCMAKE_TOOLCHAIN_FILE="$quelor_root/cmake/toolchains/aarch64-linux-gnu.cmake" \
     -DQUELOR_ARM64_SYSROOT="$sysroot" --no-warn-unused-cli > /dev/null

@@ -24,6 +24,7 @@ phase "release tests"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 phase "arm64 engine under qemu-aarch64" && "$here/test-arm64-engine.sh" "$build"
 phase "arm64 plug-in: cross build, renders under qemu-aarch64" && "$here/test-arm64-plugin.sh" "$build"
+phase "Windows engine: MinGW build under wine" && "$here/test-windows-engine.sh" "$build"
 
 [[ "${QUELOR_SKIP_SANITIZERS:-0}" == 1 ]] && exit 0
 

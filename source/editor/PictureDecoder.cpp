@@ -117,12 +117,15 @@ namespace
     // that a pixel of three bytes can be read and written as four.
     constexpr size_t rowPadding = 4;
 
+#if defined(__SSE2__)
+    // Four bytes for the vector forms below.
     juce::uint32 load32 (const uint8* p) noexcept
     {
         juce::uint32 v;
         std::memcpy (&v, p, 4);
         return v;
     }
+#endif
 
     // PNG's Paeth filter undone: `filtered` is the stored row, `above` the row
     // above already unfiltered (zeros above the first row), `row` the result.
