@@ -5,6 +5,7 @@
 // boundMilliseconds.
 #include "processor/Quelor.h"
 #include "processor/StateReader.h"
+#include "support/StateBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,21 +63,11 @@ std::string stateText (int kind)
 
 const char* const kinds[] = { "an ordinary state", "as many levels as fit", "levels at the limit, filled", "parameters, filled", "one long value", "attributes, filled", "a long comment", "long text", "larger than a state may be" };
 
-juce::MemoryBlock blockOf (const std::string& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.size() + 1));
-    out.write (text.c_str(), text.size() + 1);
-    return block;
-}
-
 void stateRestored (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     Quelor processor;
-    const auto block = blockOf (stateText (static_cast<int> (state.range (0))));
+    const auto block = binaryXmlBlock (stateText (static_cast<int> (state.range (0))));
     double slowest = 0.0, total = 0.0;
     for (auto _ : state)
     {

@@ -5,6 +5,7 @@
 // is read on a thread with a 256 KB stack, through the processor as a host
 // calls it.
 #include "support/ProcessorHarness.h"
+#include "support/StateBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,6 @@ void onThreadWithStack (size_t stackBytes, std::function<void()> work)
     ASSERT_EQ (pthread_create (&thread, &attributes, run, &work), 0);
     pthread_join (thread, nullptr);
     pthread_attr_destroy (&attributes);
-}
-
-juce::MemoryBlock binaryXmlBlock (const std::string& text)
-{
-    // The layout copyXmlToBinary writes: its magic number, the text's length
-    // with its terminator, the text.
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.size() + 1));
-    out.write (text.c_str(), text.size() + 1);
-    return block;
 }
 
 // A state block whose document nests this many levels, with a parameter at
