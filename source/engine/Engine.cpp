@@ -63,10 +63,10 @@ void Engine::prepare (double sampleRate, double amount, double expanse)
 
     for (auto* v : { &piece.amount, &piece.expanse, &piece.highLeft, &piece.highRight, &piece.shiftedMid })
         v->assign (static_cast<std::size_t> (longestPiece()), 0.0);
-    reset (amount, expanse);
+    startControlsAt (amount, expanse);
 }
 
-void Engine::reset (double amount, double expanse) noexcept
+void Engine::reset() noexcept
 {
     if (halfLength == 0)
         return;
@@ -85,7 +85,6 @@ void Engine::reset (double amount, double expanse) noexcept
     subLow1 = 0.0;
     subDc = 0.0;
     delayLine.clear();
-    startControlsAt (amount, expanse);
 }
 
 void Engine::startControlsAt (double amount, double expanse) noexcept

@@ -52,17 +52,18 @@ public:
     // latency the host is told about. 0 before the first prepare.
     int latencySamples() const noexcept { return halfLength; }
 
-    // Discards all signal state as prepare does (the delay line, the
+    // Discards all signal state as prepare leaves it (the delay line, the
     // detectors, the transient tone, the sub's gain and every filter), keeping
-    // the rate, the kernels and the arrays: what follows is what a freshly
-    // prepared engine gives. The smoothed controls start at amount and
-    // expanse. For a discontinuity in the stream, such as a host that stops
-    // and starts again elsewhere in the song. Never allocates; does nothing
-    // before the first prepare.
-    void reset (double amount, double expanse) noexcept;
+    // the rate, the kernels, the arrays and the smoothed controls: followed by
+    // startControlsAt, what follows is what a freshly prepared engine gives.
+    // For a discontinuity in the stream, such as a host that stops and starts
+    // again elsewhere in the song. Never allocates; does nothing before the
+    // first prepare.
+    void reset() noexcept;
 
-    // Moves the smoothed controls to amount and expanse at once, for settings
-    // that changed before any frame was processed. Never allocates.
+    // Moves the smoothed controls to amount and expanse at once, where
+    // prepare starts them: for settings that changed before any frame was
+    // processed. Never allocates.
     void startControlsAt (double amount, double expanse) noexcept;
 
     // Processes one frame in place. amount (0..1) and expanse (0 or 1) are

@@ -49,11 +49,12 @@ void Quelor::releaseResources() {}
 
 // The host stopped processing (the VST3 wrapper calls this when processing is
 // switched off); when it starts again, often elsewhere in the song, nothing
-// of the old place may sound on: no delayed audio, no sub or tone tail. What
-// follows is what a freshly prepared plug-in gives.
+// of the old place may sound on: no delayed audio, no sub or tone tail. With
+// the next block's settings, what follows is what a freshly prepared plug-in
+// gives.
 void Quelor::reset()
 {
-    engine.reset (targetAmount (bypassValue->load() > 0.5f), targetExpanse (getTotalNumOutputChannels()));
+    engine.reset();
     startAtNextBlock = true;
 }
 

@@ -12,7 +12,8 @@ namespace
 // would read "" and "loud" as 0 and "12abc" as 12.
 std::optional<double> storedNumber (const juce::String& stored)
 {
-    const auto text = stored.trim().toStdString();
+    const auto trimmed = stored.trim();
+    const auto text = trimmed.toStdString();
     size_t i = 0;
     const auto digits = [&]
     {
@@ -42,7 +43,7 @@ std::optional<double> storedNumber (const juce::String& stored)
     if (i != text.size())
         return std::nullopt;
     // The framework's own reading, which no locale changes.
-    return stored.trim().getDoubleValue();
+    return trimmed.getDoubleValue();
 }
 }
 

@@ -68,7 +68,8 @@ TEST (EngineReset, GivesWhatAFreshlyPreparedEngineGivesWhateverPlayedBefore)
             engine->prepare (c.sampleRate, 0.2, 0.0);
             run (*engine, before, { c.sampleRate, 1.0, 1.0, c.blockFrames });
         }
-        played.reset (c.amount, c.expanse);
+        played.reset();
+        played.startControlsAt (c.amount, c.expanse);
 
         Engine fresh;
         fresh.prepare (c.sampleRate, c.amount, c.expanse);
@@ -83,7 +84,7 @@ TEST (EngineReset, GivesWhatAFreshlyPreparedEngineGivesWhateverPlayedBefore)
 TEST (EngineReset, BeforeTheFirstPrepareDoesNothing)
 {
     Engine engine;
-    engine.reset (1.0, 1.0);
+    engine.reset();
     EXPECT_EQ (engine.latencySamples(), 0);
     engine.prepare (48000.0, 0.5, 0.0);
     float left = 0.25f, right = -0.25f;
