@@ -40,43 +40,41 @@ TEST (RealtimeSafety, BlocksWithAutomationBypassAndBothLayoutsNeitherAllocateNor
 {
     // At a high and a common rate, with blocks of the announced size and
     // longer ones than the host announced (which the engine takes in pieces).
-    {
-        for (const double sampleRate : { 48000.0, 192000.0 })
-            for (const int channels : { 2, 1 })
-            {
-                SCOPED_TRACE (std::to_string (static_cast<int> (sampleRate)) + " Hz, " + (channels == 2 ? "stereo" : "mono"));
-                ProcessorHarness harness (channels, sampleRate, 512);
-                auto& parameters = harness.processor.parameters;
-                auto* strength = parameters.getParameter (parameterIds::strength);
-                auto* expanse = parameters.getParameter (parameterIds::expanse);
-                auto* bypass = parameters.getParameter (parameterIds::bypass);
-                auto buffer = testsignals::noise (channels, 8192, 1);
-                juce::MidiBuffer midi;
-                juce::Random random (7);
-                const int lengths[] = { 512, 1, 0, 4096, 8192, 333 };
+    for (const double sampleRate : { 48000.0, 192000.0 })
+        for (const int channels : { 2, 1 })
+        {
+            SCOPED_TRACE (std::to_string (static_cast<int> (sampleRate)) + " Hz, " + (channels == 2 ? "stereo" : "mono"));
+            ProcessorHarness harness (channels, sampleRate, 512);
+            auto& parameters = harness.processor.parameters;
+            auto* strength = parameters.getParameter (parameterIds::strength);
+            auto* expanse = parameters.getParameter (parameterIds::expanse);
+            auto* bypass = parameters.getParameter (parameterIds::bypass);
+            auto buffer = testsignals::noise (channels, 8192, 1);
+            juce::MidiBuffer midi;
+            juce::Random random (7);
+            const int lengths[] = { 512, 1, 0, 4096, 8192, 333 };
 
-                int allocations = 0, locks = 0;
+            int allocations = 0, locks = 0;
+            {
+                AudioThreadGuard guard;
+                for (int block = 0; block < 120; ++block)
                 {
-                    AudioThreadGuard guard;
-                    for (int block = 0; block < 120; ++block)
-                    {
-                        // Hosts deliver automation on the audio thread, between or inside blocks.
-                        strength->setValue (random.nextFloat());
-                        expanse->setValue (block % 40 < 20 ? 1.0f : 0.0f);
-                        bypass->setValue (block % 100 > 90 ? 1.0f : 0.0f);
-                        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), channels, 0, lengths[block % 6]);
-                        if (block % 3 == 0)
-                            harness.processor.processBlockBypassed (part, midi);
-                        else
-                            harness.processor.processBlock (part, midi);
-                    }
-                    allocations = guard.allocationCount();
-                    locks = guard.lockCount();
+                    // Hosts deliver automation on the audio thread, between or inside blocks.
+                    strength->setValue (random.nextFloat());
+                    expanse->setValue (block % 40 < 20 ? 1.0f : 0.0f);
+                    bypass->setValue (block % 100 > 90 ? 1.0f : 0.0f);
+                    juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), channels, 0, lengths[block % 6]);
+                    if (block % 3 == 0)
+                        harness.processor.processBlockBypassed (part, midi);
+                    else
+                        harness.processor.processBlock (part, midi);
                 }
-                EXPECT_EQ (allocations, 0);
-                EXPECT_EQ (locks, 0);
+                allocations = guard.allocationCount();
+                locks = guard.lockCount();
             }
-    }
+            EXPECT_EQ (allocations, 0);
+            EXPECT_EQ (locks, 0);
+        }
 }
 
 TEST (RealtimeSafety, EngineBlocksAtEveryWidthOfTheSumsNeitherAllocateNorLock)
