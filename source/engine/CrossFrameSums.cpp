@@ -3,8 +3,8 @@
 namespace quelor::expanse
 {
 // With two doubles per vector, two frames side by side cost more than two
-// taps side by side within one frame (docs/performance.md), so where only SSE2 runs each centre takes the per-frame sums, which
-// give the same bits.
+// taps side by side within one frame (docs/performance.md), so where only
+// SSE2 runs each centre takes the per-frame sums, which give the same bits.
 void blockSums2 (const DelayLine& line, int firstCentre, int frames, const Kernels& kernels, double* highLeft, double* highRight, double* shiftedMid) noexcept
 {
     for (int i = 0; i < frames; ++i)

@@ -1,11 +1,12 @@
 // Prints one line per engine setting: the programme signal through the block
 // engine as the plug-in runs it, at the common rates, Expanse off and on
 // (with it on, once with the sums by transforms where the engine takes them
-// and once directly), and a hash of every output sample's bits. Built for two processors and run on
-// both (scripts/test-arm64-engine.sh), the lines must be the same wherever
-// the direct sums take the samples. With a folder argument it also writes
-// each setting's samples there as raw floats, to measure how far the
-// transforms' rounding differs where their lines do not match.
+// and once directly), and a hash of every output sample's bits. Built for
+// two processors and run on both (scripts/test-arm64-engine.sh), the lines
+// must be the same wherever the direct sums take the samples. With a folder
+// argument it also writes each setting's samples there as raw floats, to
+// measure how far the transforms' rounding differs where their lines do not
+// match.
 #include "engine/Engine.h"
 #include "support/FlushDenormals.h"
 #include "support/ProgramSignal.h"
