@@ -9,8 +9,8 @@
 namespace quelor
 {
 // The engine's fields, in the order docs/dsp.md describes them (fs is the sample
-// rate, G is halfLength). Only the engine changes them; the processor reads
-// halfLength (its latency) and tests read the rest through Engine::state().
+// rate, G is halfLength). Only the engine changes them; tests read them
+// through Engine::state().
 struct EngineState
 {
     // The low-frequency stage: two cycle detectors, the transient tone, and
@@ -25,7 +25,7 @@ struct EngineState
     double subReference = 0.0;
     double subReferenceRelease = 0.0;
 
-    // The last 2G+1 frames (the delay line also keeps the ring's write
+    // The last 2G+1 frames (the delay line also gives the ring's write
     // index), and the expanse stage's kernels (taps 0..G).
     DelayLine delayLine;
     std::vector<double> hilbertKernel;
