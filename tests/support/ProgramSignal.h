@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Signals.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,7 +18,7 @@ struct ProgramSignal
         : left (static_cast<size_t> (frames))
         , right (static_cast<size_t> (frames))
     {
-        const double pi = 3.141592653589793;
+        using signals::pi;
         // Bass notes (Hz), a new one every quarter second.
         const double notes[] = { 41.2, 55.0, 61.7, 73.4, 49.0, 98.0, 65.4, 110.0 };
         const double noteLength = 0.25 * sampleRate;
