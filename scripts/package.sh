@@ -135,29 +135,26 @@ compress "$packaging/changelog" "$root/usr/share/doc/quelor/changelog.gz"
 compress "$quelor_root/README.md" "$root/usr/share/doc/quelor/README.md.gz"
 
 binaries=(debian/quelor/usr/lib/vst3/QUELOR.vst3/"$module_in_bundle" debian/quelor/usr/lib/lv2/QUELOR.lv2/libQUELOR.so debian/quelor/usr/bin/quelor-render)
+# Depends is what the binaries' NEEDED entries call for: as installed here,
+# or for arm64 as Debian's arm64 packages provide it (their files and
+# dependency information in a private package database, the libraries found
+# in the sysroot and the cross tool chain's run-time folder, as Debian's arm64
+# C and C++ libraries).
+cross=()
+shlibdeps_options=()
 if [[ "$architecture" == arm64 ]]; then
-    # Depends is what the binaries' NEEDED entries call for, as Debian's arm64
-    # packages provide it: their files and dependency information in a private
-    # package database, the libraries found in the sysroot and the cross tool
-    # chain's run-time folder (as Debian's arm64 C and C++ libraries).
     admindir=$("$here/arm64-dpkg-database.sh" "$work/dpkg")
-    (
-        cd "$source_tree"
-        CC=aarch64-linux-gnu-gcc dpkg-architecture -a arm64 -c dpkg-shlibdeps --admindir="$admindir" -Tdebian/quelor.substvars \
-            -l"$sysroot/usr/lib/aarch64-linux-gnu" -l"$sysroot/lib/aarch64-linux-gnu" -l/usr/aarch64-linux-gnu/lib "${binaries[@]}" 2> "$work/shlibdeps.log" \
-            || { cat "$work/shlibdeps.log" >&2; exit 1; }
-        (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
-        CC=aarch64-linux-gnu-gcc dpkg-architecture -a arm64 -c dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
-    ) || fail "dpkg-shlibdeps or dpkg-gencontrol failed for arm64"
-else
-    (
-        cd "$source_tree"
-        # Depends is what the binaries' NEEDED entries call for, as installed here.
-        dpkg-shlibdeps -Tdebian/quelor.substvars "${binaries[@]}"
-        (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
-        dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
-    )
+    cross=(env CC=aarch64-linux-gnu-gcc dpkg-architecture -a arm64 -c)
+    shlibdeps_options=(--admindir="$admindir"
+        -l"$sysroot/usr/lib/aarch64-linux-gnu" -l"$sysroot/lib/aarch64-linux-gnu" -l/usr/aarch64-linux-gnu/lib)
 fi
+(
+    cd "$source_tree"
+    "${cross[@]}" dpkg-shlibdeps "${shlibdeps_options[@]}" -Tdebian/quelor.substvars "${binaries[@]}" 2> "$work/shlibdeps.log" \
+        || { cat "$work/shlibdeps.log" >&2; exit 1; }
+    (cd debian/quelor && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
+    "${cross[@]}" dpkg-gencontrol -pquelor -v"$version" -Pdebian/quelor -Tdebian/quelor.substvars -fdebian/files
+) || fail "dpkg-shlibdeps or dpkg-gencontrol failed for $architecture"
 normalise "$root" "$root/usr/bin/quelor-render"
 deb="$dist/quelor_${version}_${architecture}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" > /dev/null
