@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr auto pluginUri = "https://korvande.audio/plugins/quelor";
-
 struct Setting
 {
     juce::int64 frame = 0;
@@ -98,7 +96,7 @@ int main (int argc, char** argv)
         return fail ("only stereo files: " + inputFile.getFileName());
 
     std::string loadError;
-    auto plugin = lv2host::Plugin::load (bundle.getFullPathName().toStdString(), pluginUri, audio->sampleRate, blockSize, loadError);
+    auto plugin = lv2host::Plugin::load (bundle.getFullPathName().toStdString(), QUELOR_LV2_URI, audio->sampleRate, blockSize, loadError);
     if (plugin == nullptr)
         return fail (loadError);
     if (restoreFrom != juce::File() && ! plugin->restoreState (restoreFrom.loadFileAsString().toStdString()))
