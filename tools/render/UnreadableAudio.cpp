@@ -34,10 +34,6 @@ bool isReadWavTag (unsigned int tag)
     return tag == 0x0001 || tag == 0x0003 || tag == 0x0006 || tag == 0x0007;
 }
 
-unsigned int littleEndian16 (const unsigned char* at) { return static_cast<unsigned int> (at[0]) | (static_cast<unsigned int> (at[1]) << 8); }
-unsigned long littleEndian32 (const unsigned char* at) { return static_cast<unsigned long> (littleEndian16 (at)) | (static_cast<unsigned long> (littleEndian16 (at + 2)) << 16); }
-unsigned long bigEndian32 (const unsigned char* at) { return (static_cast<unsigned long> (at[0]) << 24) | (static_cast<unsigned long> (at[1]) << 16) | (static_cast<unsigned long> (at[2]) << 8) | at[3]; }
-
 // The first bytes of the file, enough for the headers that name an encoding.
 std::string headOf (const std::string& path)
 {
@@ -57,12 +53,12 @@ std::optional<unsigned int> wavTag (const std::string& head)
     const auto* bytes = reinterpret_cast<const unsigned char*> (head.data());
     for (size_t chunk = 12; chunk + 24 <= head.size();)
     {
-        const auto size = littleEndian32 (bytes + chunk + 4);
+        const size_t size = juce::ByteOrder::littleEndianInt (bytes + chunk + 4);
         if (std::memcmp (bytes + chunk, "fmt ", 4) == 0)
         {
-            const auto tag = littleEndian16 (bytes + chunk + 8);
+            const unsigned int tag = juce::ByteOrder::littleEndianShort (bytes + chunk + 8);
             if (tag == 0xfffe && chunk + 8 + 26 <= head.size())
-                return littleEndian16 (bytes + chunk + 8 + 24);
+                return juce::ByteOrder::littleEndianShort (bytes + chunk + 8 + 24);
             return tag;
         }
         chunk += 8 + size + (size & 1);
@@ -78,7 +74,8 @@ std::optional<std::string> aifcCompression (const std::string& head)
     {
         if (std::memcmp (bytes + chunk, "COMM", 4) == 0)
             return head.substr (chunk + 26, 4);
-        chunk += 8 + bigEndian32 (bytes + chunk + 4) + (bigEndian32 (bytes + chunk + 4) & 1);
+        const size_t size = juce::ByteOrder::bigEndianInt (bytes + chunk + 4);
+        chunk += 8 + size + (size & 1);
     }
     return std::nullopt;
 }
