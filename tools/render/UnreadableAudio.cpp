@@ -87,13 +87,14 @@ juce::String whyUnreadable (const std::string& path, const juce::String& library
     const auto starts = [&head] (const char* tag, size_t at = 0)
     { return head.size() >= at + 4 && head.compare (at, 4, tag) == 0; };
 
-    if ((starts ("RIFF") || starts ("RIFX") || starts ("RF64") || starts ("BW64")) && starts ("WAVE", 8))
+    const bool riff = starts ("RIFF") || starts ("RIFX") || starts ("RF64") || starts ("BW64");
+    if (riff && starts ("WAVE", 8))
         if (const auto tag = wavTag (head); tag && ! isReadWavTag (*tag))
             return wavEncodingName (*tag) + " is not supported (" + readableEncodings() + ")";
     if (starts ("FORM") && starts ("AIFC", 8))
         if (const auto compression = aifcCompression (head))
             return "AIFF-C encoding '" + juce::String (*compression) + "' is not supported (" + readableEncodings() + ")";
-    if (starts ("RIFF") || starts ("RIFX") || starts ("RF64") || starts ("BW64") || starts ("FORM") || starts ("fLaC") || starts ("riff"))
+    if (riff || starts ("FORM") || starts ("fLaC") || starts ("riff"))
         return libraryReason;
     return "not an audio file that is read (" + readableFormats() + "), or unreadable";
 }
