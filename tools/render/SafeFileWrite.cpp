@@ -1,6 +1,7 @@
 #include "SafeFileWrite.h"
 
 #include "Interruption.h"
+#include "RawPath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -144,9 +145,8 @@ bool isUnfinishedOutput (const std::string& name)
 bool writeThroughTemporary (const std::string& destination, const juce::String& shownName, const std::function<bool (juce::OutputStream&)>& write, juce::String& error)
 {
     const auto slash = destination.find_last_of ('/');
-    const auto folder = slash == std::string::npos ? std::string (".") : destination.substr (0, std::max<size_t> (slash, 1));
-    const auto name = slash == std::string::npos ? destination : destination.substr (slash + 1);
-    const auto limit = ::pathconf (folder.c_str(), _PC_NAME_MAX);
+    const auto name = rawpath::fileName (destination);
+    const auto limit = ::pathconf (rawpath::folder (destination).c_str(), _PC_NAME_MAX);
     const auto longestName = static_cast<size_t> (limit > 0 ? limit : 255);
 
     std::string temporary;
