@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -33,12 +34,16 @@ std::vector<std::string> commandFor (const std::string& input, const std::string
     return args;
 }
 
-// How long the rendered file plays, read from its header.
+// How long the rendered file plays, read from its header: the job has just
+// written it whole, so it is not measured (a FLAC file would be decoded).
 double secondsIn (const std::string& file)
 {
-    juce::String error, warning;
-    const auto rendered = openAudioFile (file, false, error, warning);
-    return rendered != nullptr ? static_cast<double> (rendered->frames()) / rendered->sampleRate() : 0.0;
+    SF_INFO info {};
+    auto* rendered = sf_open (file.c_str(), SFM_READ, &info);
+    if (rendered == nullptr)
+        return 0.0;
+    sf_close (rendered);
+    return info.samplerate > 0 ? static_cast<double> (info.frames) / info.samplerate : 0.0;
 }
 
 class BatchReport
